@@ -1,0 +1,105 @@
+// Envelope seed, keystream, Base64 decoding and the line walk of the data files.
+#include "language/envelope.h"
+
+#include <cstring>
+
+#include "support/encoders.h"
+#include "support/tagged_line.h"
+
+namespace vm {
+
+namespace {
+
+// One stream for the whole process: files are read one after another.
+Keystream g_keystream;
+
+int Base64Value(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+uint32_t EnvelopeSeed(const char* header, size_t headerLen) {
+  uint32_t h = 1;
+  auto mix = [&h](unsigned char b) {
+    h = b != 0 ? h * b : h + 1;
+    if (h == 0) h = 109;
+  };
+  for (const char* k = kEnvelopeKey; *k != '\0'; ++k) mix(static_cast<unsigned char>(*k));
+  for (size_t i = 0; i < headerLen; ++i) mix(static_cast<unsigned char>(header[i]));
+  return h % kKeystreamModulus;
+}
+
+uint8_t Keystream::Next() {
+  state_ = 271828183u * state_ + 1u;
+  state_ %= kKeystreamModulus;
+  return static_cast<uint8_t>((state_ * 257u) >> 24);
+}
+
+size_t EnvelopeBase64Decode(const char* text, size_t textLen, unsigned char* out, size_t capacity) {
+  size_t n = 0;
+  unsigned acc = 0;
+  int bits = 0;
+  for (size_t i = 0; i < textLen; ++i) {
+    int v = Base64Value(static_cast<unsigned char>(text[i]));
+    if (v < 0) break;
+    acc = (acc << 6) | static_cast<unsigned>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      if (n == capacity) return n;
+      out[n++] = static_cast<unsigned char>((acc >> bits) & 0xFF);
+    }
+  }
+  return n;
+}
+
+size_t ReadEnvelopeLine(const char* raw, char* out, size_t capacity, int lineIndex) {
+  if (raw == nullptr || out == nullptr || capacity == 0) return 0;
+  const char* lf = strchr(raw, '\n');
+  size_t rawLen = lf != nullptr ? static_cast<size_t>(lf - raw) : strlen(raw);
+  if (lineIndex == 0 && rawLen < 5) {
+    size_t n = rawLen < capacity ? rawLen : capacity - 1;
+    memcpy(out, raw, n);
+    out[n] = '\0';
+    return 0;
+  }
+  memset(out, 0, capacity);
+  if (lineIndex == 0) {
+    g_keystream = Keystream(EnvelopeSeed(raw, rawLen));
+    return 1;
+  }
+  if (rawLen == 0) return 0;
+  auto* bytes = reinterpret_cast<unsigned char*>(out);
+  size_t n = EnvelopeBase64Decode(raw, rawLen, bytes, capacity - 1);
+  for (size_t i = 0; i < n; ++i) bytes[i] ^= g_keystream.Next();
+  return rawLen;
+}
+
+std::string EnvelopeEncodeLine(const std::string& plain, Keystream& ks) {
+  std::string mixed(plain);
+  for (char& c : mixed) c = static_cast<char>(static_cast<unsigned char>(c) ^ ks.Next());
+  std::string out(4 * ((mixed.size() + 2) / 3) + 1, '\0');
+  int len = Base64Encode(reinterpret_cast<const unsigned char*>(mixed.data()), mixed.size(), out.data());
+  out.resize(static_cast<size_t>(len));
+  return out;
+}
+
+bool EnvelopeFileReader::Next(char*& line, int& lineNumber) {
+  while (fgets(raw_, sizeof raw_, file_) != nullptr) {
+    if (ReadEnvelopeLine(raw_, line_, sizeof line_, counted_) == 0) continue;
+    ++counted_;
+    if (counted_ == 1 || IsSkippedLine(line_)) continue;
+    line = line_;
+    lineNumber = counted_;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vm

@@ -1,0 +1,128 @@
+// The log file "\Velmarin.log" in the per-user data folder, shared by both programs.
+// The main program writes UTF-16LE lines "DDMMYY-hh:mm text\r\n" (most texts end in
+// "\n", so a line normally ends "\n\r\n"); the web agent (VM_AGENT_BUILD) writes the
+// same fields as single-byte text with no line end of its own. Every message is one
+// open-append-close, so the two programs can share the file without locks.
+#include "support/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "support/data_locations.h"
+#include "support/files_edge.h"
+#include "support/log_edge.h"
+#include "support/text.h"
+
+namespace vm {
+
+namespace {
+
+#if defined(VM_AGENT_BUILD)
+int g_debugLevel = 0;
+char g_caption[128] = "Velmarin";
+#else
+int g_debugLevel = 1;
+char g_caption[128] = "Velmarin";
+#endif
+
+char g_logPath[kMaxPath] = "";
+bool g_buildingPath = false;
+LogClockFn g_clock = nullptr;
+MessageBoxFn g_messageBox = nullptr;
+UiStringFn g_uiString = nullptr;
+
+#if !defined(VM_AGENT_BUILD)
+constexpr int kIdLogOpenFailed = 50020;  // "the log file cannot be opened"
+#endif
+
+void BuildLogPath() {
+  // Working out the path may itself log (a registry value that cannot be read);
+  // those nested messages must not try to work it out again.
+  g_buildingPath = true;
+  char path[kMaxPath] = "";
+  if (GenerateUserDirFname("\\Velmarin.log", path) == 1) CopyBounded(g_logPath, sizeof g_logPath, path);
+  g_buildingPath = false;
+}
+
+void ReportOpenFailure() {
+#if defined(VM_AGENT_BUILD)
+  const char* text = "Unknown";
+#else
+  const char* text = g_uiString != nullptr ? g_uiString(kIdLogOpenFailed) : nullptr;
+  if (text == nullptr || *text == '\0') text = "Unknown";
+#endif
+  ShowMessageBox(text, g_logPath);
+}
+
+void WriteToFile(const char* message) {
+  if (g_buildingPath) return;
+  LogTime t = g_clock != nullptr ? g_clock() : SystemLocalTime();
+  char stamp[32];
+  snprintf(stamp, sizeof stamp, "%02d%02d%02d-%02d:%02d ", t.day, t.month, (t.year - 2000) % 100, t.hour, t.minute);
+  FilePtr f = OpenFileUtf8(g_logPath, "ab");
+  if (!f) {
+    ReportOpenFailure();
+    return;
+  }
+#if defined(VM_AGENT_BUILD)
+  std::string line = std::string(stamp) + message;
+  fwrite(line.data(), 1, line.size(), f.get());
+#else
+  std::u16string line = Utf8ToUtf16(stamp) + Utf8ToUtf16(message, kLogMessageMax) + u"\r\n";
+  std::string bytes;
+  bytes.reserve(line.size() * 2);
+  for (char16_t unit : line) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  fwrite(bytes.data(), 1, bytes.size(), f.get());
+#endif
+}
+
+}  // namespace
+
+void Log(int level, int flags, const char* format, ...) {
+  if (level > g_debugLevel) return;
+  if (g_logPath[0] == '\0' && !g_buildingPath) BuildLogPath();
+
+  char message[kLogMessageMax + 1];
+  if (format == nullptr) {
+    CopyBounded(message, sizeof message, "Unknon Error\n");
+  } else {
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (n < 0) CopyBounded(message, sizeof message, "Unknon Error\n");
+  }
+
+  if (flags & LOG_TO_FILE) WriteToFile(message);
+  if (flags & LOG_TO_DEBUGGER) {
+    fputs(message, stdout);
+    fflush(stdout);
+    SystemDebuggerOutput(message);
+  }
+  if (flags & LOG_TO_MSGBOX) ShowMessageBox(message, g_caption);
+}
+
+void SetDebugLevel(int level) { g_debugLevel = level; }
+int GetDebugLevel() { return g_debugLevel; }
+void SetLogClock(LogClockFn clock) { g_clock = clock; }
+void SetMessageBoxHandler(MessageBoxFn handler) { g_messageBox = handler; }
+void SetUiStringLookup(UiStringFn lookup) { g_uiString = lookup; }
+void SetLogCaption(const char* caption) { CopyBounded(g_caption, sizeof g_caption, caption); }
+
+void ShowMessageBox(const char* text, const char* caption) {
+  if (g_messageBox != nullptr) {
+    g_messageBox(text, caption);
+  } else {
+    SystemMessageBox(text, caption);
+  }
+}
+
+const char* GetLogPath() { return g_logPath; }
+void ResetLogPath() { g_logPath[0] = '\0'; }
+
+}  // namespace vm

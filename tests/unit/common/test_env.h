@@ -1,0 +1,88 @@
+// Test helpers that work the same natively and under Wine: temporary folders,
+// registry values set for one test and restored after it, environment variables,
+// the log file redirected into a test's own folder, and captured message boxes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/registry.h"
+
+namespace vmtest {
+
+// A fresh folder removed with everything in it at the end of the scope. path()
+// is in the form the system's logic uses (a Windows path under Wine).
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const;  // path() + "\" + name
+
+ private:
+  std::string path_;
+};
+
+// Sets a registry string for the scope and puts the old value (or its absence)
+// back afterwards.
+class ScopedRegValue {
+ public:
+  ScopedRegValue(vm::RegRoot root, std::string subKey, std::string name, const std::string& value);
+  ~ScopedRegValue();
+  ScopedRegValue(const ScopedRegValue&) = delete;
+  ScopedRegValue& operator=(const ScopedRegValue&) = delete;
+
+ private:
+  vm::RegRoot root_;
+  std::string subKey_;
+  std::string name_;
+  bool hadOld_ = false;
+  std::string old_;
+};
+
+// Removes a registry value (natively: from the in-memory registry).
+void DeleteRegValue(vm::RegRoot root, const std::string& subKey, const std::string& name);
+// The key tests may use freely under HKEY_CURRENT_USER; removed by ClearTestKey().
+inline constexpr const char kTestKey[] = "Software\\VelmarinTests";
+void ClearTestKey();
+
+void SetEnv(const std::string& name, const std::string& value);
+std::string GetEnv(const std::string& name);
+
+// Points "AppData" at a temporary folder, creates "\Velmarin" in it and makes the
+// log work out its path again; lines() returns the log's lines (converted to
+// UTF-8, split at "\r\n").
+class ScopedLog {
+ public:
+  ScopedLog();
+  ~ScopedLog();
+  std::string folder() const;              // the per-user data folder
+  std::string ReadRaw() const;             // the log file's bytes
+  std::vector<std::string> Lines() const;  // without the time stamps
+  bool Contains(const std::string& text) const;
+  void Clear() const;
+
+ private:
+  ScopedTempDir dir_;
+  ScopedRegValue appData_;
+};
+
+// Message boxes shown while the scope lives, instead of real ones.
+struct ShownBox {
+  std::string text;
+  std::string caption;
+};
+class CapturedBoxes {
+ public:
+  CapturedBoxes();
+  ~CapturedBoxes();
+  const std::vector<ShownBox>& boxes() const;
+};
+
+std::string FixturePath(const std::string& name);
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace vmtest
