@@ -35,12 +35,6 @@ uint32_t EnvelopeSeed(const char* header, size_t headerLen) {
   return h % kKeystreamModulus;
 }
 
-uint8_t Keystream::Next() {
-  state_ = 271828183u * state_ + 1u;
-  state_ %= kKeystreamModulus;
-  return static_cast<uint8_t>((state_ * 257u) >> 24);
-}
-
 size_t EnvelopeBase64Decode(const char* text, size_t textLen, unsigned char* out, size_t capacity) {
   size_t n = 0;
   unsigned acc = 0;

@@ -10,25 +10,16 @@
 #include <cstdio>
 #include <string>
 
+#include "support/keystream.h"
+
 namespace vm {
 
 inline constexpr const char kEnvelopeKey[] = "7D41B0A3-9E26-4F18-B5C7-2A90E6D3F415";
-inline constexpr uint32_t kKeystreamModulus = 2307492233u;  // 0x89898989
 // Longest plain line an enveloped line can carry (169 bytes of Base64).
 inline constexpr size_t kEnvelopeMaxPlain = 126;
 
 // Seed of a file's keystream: the key's bytes, then the header's.
 uint32_t EnvelopeSeed(const char* header, size_t headerLen);
-
-class Keystream {
- public:
-  explicit Keystream(uint32_t seed = 0) : state_(seed) {}
-  uint8_t Next();
-  uint32_t state() const { return state_; }
-
- private:
-  uint32_t state_;
-};
 
 // The envelope's own Base64 reading: stops at the first byte outside the alphabet
 // ("=" included); a last group of 2 or 3 characters gives 1 or 2 bytes, a lone

@@ -111,6 +111,7 @@ void SetDebugLevel(int level) { g_debugLevel = level; }
 int GetDebugLevel() { return g_debugLevel; }
 void SetLogClock(LogClockFn clock) { g_clock = clock; }
 void SetMessageBoxHandler(MessageBoxFn handler) { g_messageBox = handler; }
+MessageBoxFn GetMessageBoxHandler() { return g_messageBox; }
 void SetUiStringLookup(UiStringFn lookup) { g_uiString = lookup; }
 void SetLogCaption(const char* caption) { CopyBounded(g_caption, sizeof g_caption, caption); }
 

@@ -41,6 +41,7 @@ using LogClockFn = LogTime (*)();
 void SetLogClock(LogClockFn clock);
 using MessageBoxFn = void (*)(const char* text, const char* caption);
 void SetMessageBoxHandler(MessageBoxFn handler);
+MessageBoxFn GetMessageBoxHandler();
 // Text of a user-interface string by id, once the string table is loaded.
 using UiStringFn = const char* (*)(int id);
 void SetUiStringLookup(UiStringFn lookup);

@@ -85,9 +85,9 @@ ScopedRegValue::~ScopedRegValue() {
 
 void DeleteRegValue(vm::RegRoot root, const std::string& subKey, const std::string& name) {
 #if defined(_WIN32)
-  HKEY r = root == vm::RegRoot::LocalMachine ? HKEY_LOCAL_MACHINE
+  HKEY r = root == vm::RegRoot::LocalMachine  ? HKEY_LOCAL_MACHINE
            : root == vm::RegRoot::ClassesRoot ? HKEY_CLASSES_ROOT
-                                               : HKEY_CURRENT_USER;
+                                              : HKEY_CURRENT_USER;
   std::u16string k = vm::Utf8ToUtf16(subKey.c_str());
   std::u16string n = vm::Utf8ToUtf16(name.c_str());
   RegDeleteKeyValueW(r, reinterpret_cast<const wchar_t*>(k.c_str()), reinterpret_cast<const wchar_t*>(n.c_str()));
@@ -151,8 +151,8 @@ std::vector<std::string> ScopedLog::Lines() const {
 #else
   std::u16string units;
   for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
-                                          (static_cast<unsigned char>(raw[i + 1]) << 8)));
+    units.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(raw[i]) | (static_cast<unsigned char>(raw[i + 1]) << 8)));
   }
   text = vm::Utf16ToUtf8(units);
 #endif

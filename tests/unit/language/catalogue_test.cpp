@@ -46,14 +46,10 @@ TEST_F(CatalogueTest, LoadsGoodBlocksAndRejectsBrokenLines) {
   ASSERT_EQ(vm::LoadCmds(path.c_str()), 1);
 
   std::vector<std::string> expected = {
-      "Error in " + path + " Line 38\n",
-      "To many Args 5\n",
-      "Error in " + path + " Line 43\n",
-      "GetKeyByStr:: Error can't find CM_UNKNOWN_THING \n",
-      "Error in " + path + " Line 47\n",
-      "GetKeyByStr:: Error can't find arg_location \n",
-      "Error in " + path + " Line 57\n",
-      "Error reading <Confirmatin>\n",
+      "Error in " + path + " Line 38\n", "To many Args 5\n",
+      "Error in " + path + " Line 43\n", "GetKeyByStr:: Error can't find CM_UNKNOWN_THING \n",
+      "Error in " + path + " Line 47\n", "GetKeyByStr:: Error can't find arg_location \n",
+      "Error in " + path + " Line 57\n", "Error reading <Confirmatin>\n",
       "Error in " + path + " Line 70\n",
   };
   EXPECT_EQ(log_.Lines(), expected);
@@ -131,10 +127,21 @@ void Feed(vm::CmdsParser& parser, const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> OneArgBlock(const std::string& typeLine) {
-  return {"<Command>",      "<Type>CM_STOCK</>", "<Confirmation>0</>", "<ExecType>EXE_WEB</>",
-          "<ArgsNum>1</>",  "<Arg>",             "<Name>Ticker</>",    typeLine,
-          "<Conditions>COND_MANDATORY</>", "</Arg>", "<CmdName>Stock</>", "<ExecFormat>x</>",
-          "<Clerfication></>", "<Confirmatin></>", "</Command>"};
+  return {"<Command>",
+          "<Type>CM_STOCK</>",
+          "<Confirmation>0</>",
+          "<ExecType>EXE_WEB</>",
+          "<ArgsNum>1</>",
+          "<Arg>",
+          "<Name>Ticker</>",
+          typeLine,
+          "<Conditions>COND_MANDATORY</>",
+          "</Arg>",
+          "<CmdName>Stock</>",
+          "<ExecFormat>x</>",
+          "<Clerfication></>",
+          "<Confirmatin></>",
+          "</Command>"};
 }
 
 TEST_F(CatalogueTest, TypeListsAcceptBlanksAndBars) {
@@ -171,9 +178,9 @@ TEST_F(CatalogueTest, VocabularyTablesEndWithTheirSentinels) {
     int32_t sentinelKey;
   };
   const Case cases[] = {
-      {vm::kCommandTypes, "CM_SHELL_4", 66, 67},      {vm::kExecutorTypes, "EXE_TWIT", 6, 7},
-      {vm::kArgTypes, "ARG_USER_CMD", 18, 19},        {vm::kArgConditions, "COND_ARG_USER_INPUT_MANDATORY", 8, 9},
-      {vm::kWordMeanings, "WOM_WITH", 27, 28},        {vm::kWordPositions, "WP_NOT_FIRST", 3, 4},
+      {vm::kCommandTypes, "CM_SHELL_4", 66, 67}, {vm::kExecutorTypes, "EXE_TWIT", 6, 7},
+      {vm::kArgTypes, "ARG_USER_CMD", 18, 19},   {vm::kArgConditions, "COND_ARG_USER_INPUT_MANDATORY", 8, 9},
+      {vm::kWordMeanings, "WOM_WITH", 27, 28},   {vm::kWordPositions, "WP_NOT_FIRST", 3, 4},
   };
   for (const Case& c : cases) {
     const vm::NameEntry* e = c.table;

@@ -91,8 +91,8 @@ TEST(Envelope, Base64ReadingStopsAtTheFirstStranger) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"YWJj", "abc"}, {"YWI=", "ab"}, {"YWI", "ab"},  {"YQ", "a"},       {"Y", ""},
-      {"YWJjZA", "abcd"}, {"YW Jj", "a"}, {"YWJj\r", "abc"}, {"", ""}, {"=YWJj", ""},
+      {"YWJj", "abc"},    {"YWI=", "ab"}, {"YWI", "ab"},     {"YQ", "a"}, {"Y", ""},
+      {"YWJjZA", "abcd"}, {"YW Jj", "a"}, {"YWJj\r", "abc"}, {"", ""},    {"=YWJj", ""},
   };
   for (const Case& c : cases) {
     unsigned char out[16];

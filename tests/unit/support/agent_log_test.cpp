@@ -25,8 +25,8 @@ TEST(AgentLog, UnwritableFileShowsUnknown) {
   vmtest::CapturedBoxes boxes;
   vmtest::ScopedTempDir elsewhere;
   vmtest::ScopedRegValue appData(vm::RegRoot::CurrentUser,
-                                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                                 "AppData", elsewhere.path());
+                                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "AppData",
+                                 elsewhere.path());
   vm::ResetLogPath();
   vm::Log(0, vm::LOG_TO_FILE, "lost\n");
   ASSERT_EQ(boxes.boxes().size(), 1u);

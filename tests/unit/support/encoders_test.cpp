@@ -8,11 +8,7 @@ namespace {
 
 TEST(Encoders, FormEncode) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a b", "a%20b"},
-      {"\r\n", "%20%20"},
-      {"x&y=1+2%3?/", "x&y=1+2%3?/"},
-      {"\xC3\xA9", "%c3%a9"},
-      {"", ""},
+      {"a b", "a%20b"}, {"\r\n", "%20%20"}, {"x&y=1+2%3?/", "x&y=1+2%3?/"}, {"\xC3\xA9", "%c3%a9"}, {"", ""},
   };
   for (const auto& [in, out] : cases) {
     char buf[vm::kFormEncodeBuffer];

@@ -104,8 +104,8 @@ const char* StringTable(int id) { return id == 50020 ? "The log file cannot be w
 TEST_F(LogTest, UnwritableLogFileShowsStringWithThePathAsCaption) {
   vmtest::ScopedTempDir elsewhere;  // has no "\Velmarin" folder, so the file cannot be opened
   vmtest::ScopedRegValue appData(vm::RegRoot::CurrentUser,
-                                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                                 "AppData", elsewhere.path());
+                                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "AppData",
+                                 elsewhere.path());
   vm::ResetLogPath();
   vm::SetUiStringLookup(StringTable);
   vm::Log(1, vm::LOG_TO_FILE, "lost\n");

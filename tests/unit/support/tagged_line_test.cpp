@@ -82,8 +82,8 @@ TEST(TaggedLine, FindNoCase) {
     int position;  // -1: not found
   };
   const Case cases[] = {
-      {"Send EMAIL now", "email", 5}, {"aaab", "aab", 1},     {"abc", "", -1},
-      {"abc", "abcd", -1},            {"x\xC3\xA9y", "\xC3\xA9", 1}, {"\xC3\x89", "\xC3\xA9", -1},
+      {"Send EMAIL now", "email", 5}, {"aaab", "aab", 1},           {"abc", "", -1}, {"abc", "abcd", -1},
+      {"x\xC3\xA9y", "\xC3\xA9", 1},  {"\xC3\x89", "\xC3\xA9", -1},
   };
   for (const Case& c : cases) {
     const char* found = vm::FindNoCase(c.text, c.pattern);

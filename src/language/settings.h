@@ -1,0 +1,50 @@
+// The user's settings in "\Config.ini" of the per-user data folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vm {
+
+struct Settings {
+  int32_t FirstTime;
+  int32_t DebugLevel;
+  int32_t AutoCompletion;
+  int32_t ReportParserError;  // 0 never, 1 ask, 2 always report unrecognised sentences
+  int32_t SendStatistics;
+  int32_t AutoUpdate;
+  char Home[256];
+  char Office[256];
+  char TwitterUser[32];
+  char TwitterPass[32];  // the plain password; the file holds it scrambled
+  char Mobile[32];
+};
+
+// The process-wide record.
+extern Settings g_Settings;
+
+// Path of the settings file ("" until LoadSettings or SetSettingsPath).
+const char* SettingsPath();
+void SetSettingsPath(const char* path);
+
+// Finds (and creates) the per-user data folder and sets the settings path; opens
+// the configuration window when asked or when the file does not exist yet,
+// otherwise reads the file. -1 only when the data folder cannot be had.
+int LoadSettings(bool showWindow);
+int ReadSettings(const char* path);
+int SaveSettings(const char* path);
+
+// The record of a new file: AutoCompletion, ReportParserError, SendStatistics,
+// AutoUpdate and FirstTime 1, everything else 0 or empty.
+void DefaultSettings(Settings& s);
+
+// The stored form of the password and back.
+std::string ScramblePassword(const char* plain);
+std::string UnscramblePassword(const char* stored);
+
+// Opens the configuration window; set by the program that has one (the command
+// bar). Without it, LoadSettings falls back to the defaults of a new file.
+using ConfigurationWindowFn = int (*)();
+void SetConfigurationWindow(ConfigurationWindowFn fn);
+
+}  // namespace vm
