@@ -1,0 +1,33 @@
+// Sentence parsing: a typed sentence is cut into words and walked down the
+// template tree; the free-text parts ("*") become the argument values.
+#pragma once
+
+#include "language/parse_session.h"
+#include "language/template_tree.h"
+
+namespace vm {
+
+// The process-wide session of the sentence being handled.
+extern ParseSession g_ParseSession;
+
+// The three templates that exist without Lex.xml.
+enum BuiltInTemplate { BUILTIN_SHELL = 0, BUILTIN_CALC = 1, BUILTIN_BROWSE = 2 };
+CmdTemplate* BuiltInTemplateRecord(BuiltInTemplate which);
+
+// Set when an unexpected failure was caught while parsing, validating or
+// executing; the language data are then rebuilt after the input.
+extern bool g_RebuildLanguageData;
+
+// Splits sentence in place at blanks, tabs and line feeds; the word count, or -1
+// (logged) for more than 49 words.
+int ChopWords(char* words[], char* sentence);
+// Appends word (after a blank) to argument index and marks it filled; with no
+// word, empties the argument.
+void FillArg(ParseSession& parse, int index, const char* word);
+void ClearArgs(ParseSession& parse);
+// Walks the tree with the session's words; the matched template or nullptr.
+CmdTemplate* ParseCommand(ParseSession& parse);
+// Copies and chops the sentence (UTF-8) into the session, then ParseCommand.
+CmdTemplate* ParseCommandStr(ParseSession& parse, const char* sentence);
+
+}  // namespace vm

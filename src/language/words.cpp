@@ -1,0 +1,139 @@
+// Reader of Words.xml and the program-name filter. All four sections share one
+// pool of 40 word slots; a section's list refers into the pool.
+#include "language/words.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "language/envelope.h"
+#include "support/files_edge.h"
+#include "support/log.h"
+#include "support/tagged_line.h"
+#include "support/text.h"
+
+namespace vm {
+
+namespace {
+
+struct SectionInfo {
+  const char* name;
+  int capacity;
+};
+constexpr SectionInfo kSections[] = {{"NoInterest", 19}, {"Jump", 19}, {"Month", 12}, {"Days", 7}};
+constexpr int kSectionCount = 4;
+constexpr int kMaxSectionWords = 19;
+
+char g_pool[kWordPoolSize][kWordSize];
+int g_poolUsed = 0;
+// Each list ends with a null reference.
+const char* g_lists[kSectionCount][kMaxSectionWords + 1];
+
+enum class WordsState { Section, SectionName, WordNum, Word, End };
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++prefix, ++text) {
+    auto a = static_cast<unsigned char>(*text);
+    auto b = static_cast<unsigned char>(*prefix);
+    if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int LoadWords(const char* path) {
+  memset(g_lists, 0, sizeof g_lists);
+  memset(g_pool, 0, sizeof g_pool);
+  g_poolUsed = 0;
+  FilePtr file = OpenFileUtf8(path, "rb");
+  if (!file) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "error opening %s for reading\n", path);
+    return -1;
+  }
+  EnvelopeFileReader lines(file.get());
+  WordsState state = WordsState::Section;
+  int section = 0;
+  int position = 0;
+  int remaining = 0;
+  char* line;
+  int lineNumber;
+  while (lines.Next(line, lineNumber)) {
+    bool ok = false;
+    switch (state) {
+      case WordsState::Section:
+        ok = strstr(line, "<Section>") != nullptr;
+        state = WordsState::SectionName;
+        break;
+      case WordsState::SectionName: {
+        const char* name = GetTagValue("<SectionName>", line);
+        if (name == nullptr) break;
+        for (int s = 0; s < kSectionCount; ++s) {
+          if (strcmp(name, kSections[s].name) == 0) {
+            section = s;
+            position = 0;
+            ok = true;
+          }
+        }
+        state = WordsState::WordNum;
+        break;
+      }
+      case WordsState::WordNum: {
+        const char* value = GetTagValue("<WordNum>", line);
+        if (value == nullptr) break;
+        remaining = atoi(value);
+        if (remaining < 1) remaining = 1;  // a count of 0 still announces one word
+        ok = true;
+        state = WordsState::Word;
+        break;
+      }
+      case WordsState::Word: {
+        const char* word = GetTagValue("<Word>", line);
+        if (word == nullptr) break;
+        ok = true;
+        // Words beyond a list's or the pool's capacity are passed over: a longer
+        // list in a newer data file must not stop the whole start-up.
+        if (position < kSections[section].capacity && g_poolUsed < kWordPoolSize) {
+          CopyBounded(g_pool[g_poolUsed], kWordSize, word);
+          g_lists[section][position++] = g_pool[g_poolUsed++];
+        } else {
+          Log(2, LOG_FILE_AND_DEBUGGER, "Too many words, %s ignored in %s\n", word, kSections[section].name);
+        }
+        if (--remaining == 0) state = WordsState::End;
+        break;
+      }
+      case WordsState::End:
+        ok = strstr(line, "</Section>") != nullptr;
+        state = WordsState::Section;
+        break;
+    }
+    if (!ok) {
+      Log(1, LOG_FILE_AND_DEBUGGER, "Error in %s Line %d\n", path, lineNumber);
+      return -1;
+    }
+  }
+  return 1;
+}
+
+int FilterProgramName(const char* name, char* out, size_t capacity) {
+  if (name == nullptr) return 1;
+  for (const char* const* w = g_lists[WORDS_NO_INTEREST]; *w != nullptr; ++w) {
+    if (FindNoCase(name, *w) != nullptr) return 1;
+  }
+  for (const char* const* w = g_lists[WORDS_JUMP]; *w != nullptr; ++w) {
+    if (**w != '\0' && StartsWithNoCase(name, *w)) {
+      CopyBounded(out, capacity, name + strlen(*w));
+      return 0;
+    }
+  }
+  CopyBounded(out, capacity, name);
+  return 0;
+}
+
+const char* SectionWord(WordSection section, int index) {
+  if (section < 0 || section >= kSectionCount || index < 0 || index >= kSections[section].capacity) return nullptr;
+  return g_lists[section][index];
+}
+
+}  // namespace vm

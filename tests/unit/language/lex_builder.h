@@ -1,0 +1,25 @@
+// Builds small Lex.xml texts and trees for the template and parser tests.
+#pragma once
+
+#include <string>
+
+#include "common/envelope_fixture.h"
+#include "common/test_env.h"
+#include "language/template_tree.h"
+
+namespace vmtest {
+
+inline std::string LexBlock(const std::string& command, const std::string& pattern, const std::string& args) {
+  return "<CmdTemplate>\n  <Command>" + command + "</>\n  <Template>" + pattern + "</>\n  <Args>" + args +
+         "</>\n</CmdTemplate>\n";
+}
+
+// Writes plain as an enveloped Lex.xml and runs both passes of InitParser.
+inline int BuildTree(const ScopedTempDir& dir, const std::string& plain, std::string* path = nullptr) {
+  std::string p = WriteEnveloped(dir, "Lex.xml", plain);
+  if (path != nullptr) *path = p;
+  if (vm::InitParser(p.c_str(), true) != 1) return -1;
+  return vm::InitParser(p.c_str(), false);
+}
+
+}  // namespace vmtest
