@@ -31,14 +31,20 @@ void SetSettingsPath(const char* path);
 // the configuration window when asked or when the file does not exist yet,
 // otherwise reads the file. -1 only when the data folder cannot be had.
 int LoadSettings(bool showWindow);
+// Reads the record from path and sets the log's debug level; -1 (after showing
+// which) when a required key is missing, the keys behind it left cleared.
 int ReadSettings(const char* path);
+// Writes the record's keys (and only those) to path: 1, or -1 when any of them
+// could not be written.
 int SaveSettings(const char* path);
 
 // The record of a new file: AutoCompletion, ReportParserError, SendStatistics,
 // AutoUpdate and FirstTime 1, everything else 0 or empty.
 void DefaultSettings(Settings& s);
 
-// The stored form of the password and back.
+// The stored form of the password and back: the bytes XOR-ed with the keystream
+// seeded 582746193, as Base64 with "=" padding. Every password the record holds
+// (up to 31 bytes, 44 characters stored) is written and read back whole.
 std::string ScramblePassword(const char* plain);
 std::string UnscramblePassword(const char* stored);
 

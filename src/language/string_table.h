@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace vm {
 
@@ -13,8 +14,17 @@ struct StringEntry {
 };
 
 // Reads path; 1, or -1 (the table is then freed). A file that ends before the
-// declared number of entries still loads.
+// declared number of entries still loads. Once loaded, the log's own failure box
+// takes its text from the table.
 int LoadStrings(const char* path);
+
+// The reading behind LoadStrings, from an open enveloped file; path only names
+// the file in the log.
+int LoadStringsFrom(FILE* file, const char* path);
+
+// More entries than any translation needs; a file declaring more (or a negative
+// number) is refused rather than trusted with the allocation.
+inline constexpr int kMaxStringEntries = 32768;
 
 // Text of id, or nullptr when the id is not in the table (or no table is loaded).
 const char* GetString(int id);

@@ -1,0 +1,38 @@
+// The console's UI port: every request is one line "KIND<TAB>TEXT", questions are
+// "?<TAB>TEXT"; answers come from a list given on the command line, then from
+// standard input, else No.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "support/ui.h"
+
+namespace vm {
+
+class ConsoleUi : public UiPort {
+ public:
+  ConsoleUi(FILE* out, FILE* in) : out_(out), in_(in) {}
+  void AddAnswer(const std::string& answer) { answers_.push_back(answer); }
+
+  void Post(int kind, const char* text) override;
+  int Ask(const char* text, const char* caption, bool cancelAllowed) override;
+  int SelectFromList(const char* title, const std::vector<std::string>& entries) override;
+  bool AskText(const char* prompt, std::string& text) override;
+  void ShowMessage(const char* text, const char* caption) override;
+
+  // CR, LF and TAB inside a text written as \r, \n and \t.
+  static std::string Escape(const char* text);
+
+ private:
+  // The next answer, or false when there is none.
+  bool NextAnswer(std::string& answer);
+
+  FILE* out_;
+  FILE* in_;
+  std::deque<std::string> answers_;
+};
+
+}  // namespace vm

@@ -1,0 +1,215 @@
+// Reader of lang.xml and the lookups over the table it fills. The file declares
+// its number of entries first; the table is allocated once at that size and the
+// entries are read into it in file order, then sorted by id for binary search.
+// Unlike Cmds.xml there is no recovery: one unexpected line fails the whole load,
+// because a half-read table would show the user wrong texts under right ids.
+#include "language/string_table.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "language/envelope.h"
+#include "support/files_edge.h"
+#include "support/log.h"
+#include "support/tagged_line.h"
+#include "support/text.h"
+
+namespace vm {
+
+namespace {
+
+std::unique_ptr<StringEntry[]> g_table;
+int g_count = 0;
+char16_t g_wide[64];
+
+// Decimal value as atoi reads it, but saturated instead of overflowing: a count
+// or id of twenty digits must not be undefined behaviour.
+int64_t ReadDecimal(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (value < (int64_t{1} << 40)) value = value * 10 + (*p - '0');
+  }
+  return negative ? -value : value;
+}
+
+int32_t ClampToInt32(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+enum class LangState { Lang, NumOfEntries, Entry, Name, Id, Str, EntryEnd, LangEnd, Closed };
+
+class LangReader {
+ public:
+  // False when the line is not the one the current state expects (or the table
+  // cannot be allocated); the caller then gives up on the file.
+  bool Accept(char* line) {
+    switch (state_) {
+      case LangState::Lang:
+        return Structural(line, "<Lang>", LangState::NumOfEntries);
+      case LangState::NumOfEntries:
+        return NumOfEntries(line);
+      case LangState::Entry:
+        return Structural(line, "<Entry>", LangState::Name);
+      case LangState::Name:
+        if (GetTagValue("<Name>", line) == nullptr) return false;
+        state_ = LangState::Id;
+        return true;
+      case LangState::Id: {
+        const char* value = GetTagValue("<Id>", line);
+        if (value == nullptr) return false;
+        entries_[read_].id = ClampToInt32(ReadDecimal(value));
+        state_ = LangState::Str;
+        return true;
+      }
+      case LangState::Str: {
+        const char* value = GetTagValue("<Str>", line);
+        if (value == nullptr) return false;
+        CopyBounded(entries_[read_].text, sizeof entries_[read_].text, value);
+        state_ = LangState::EntryEnd;
+        return true;
+      }
+      case LangState::EntryEnd:
+        if (strstr(line, "</Entry>") == nullptr) return false;
+        ++read_;
+        // Once the declared number is read only the end of the table may follow:
+        // a surplus "<Entry>" would have nowhere to go.
+        state_ = read_ < count_ ? LangState::Entry : LangState::LangEnd;
+        return true;
+      case LangState::LangEnd:
+        return Structural(line, "</Lang>", LangState::Closed);
+      case LangState::Closed:
+        return strstr(line, "</Lang>") != nullptr;
+    }
+    return false;
+  }
+
+  // Sorted entries and their number; the reader is empty afterwards.
+  std::unique_ptr<StringEntry[]> Finish(int& count) {
+    count = count_;
+    if (entries_) {
+      std::sort(entries_.get(), entries_.get() + count_,
+                [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; });
+    }
+    return std::move(entries_);
+  }
+
+ private:
+  bool Structural(const char* line, const char* tag, LangState next) {
+    if (strstr(line, tag) == nullptr) return false;
+    state_ = next;
+    return true;
+  }
+
+  bool NumOfEntries(char* line) {
+    const char* value = GetTagValue("<NumOfEntries>", line);
+    if (value == nullptr) return false;
+    int64_t n = ReadDecimal(value);
+    // A count outside what a translation can need is treated as the allocation
+    // failing, which is what trusting it would come to.
+    if (n >= 0 && n <= kMaxStringEntries) {
+      entries_.reset(new (std::nothrow) StringEntry[static_cast<size_t>(n)]());
+    }
+    if (!entries_) {
+      Log(1, LOG_FILE_AND_DEBUGGER, "Faild to Malloc Lang Data\n");
+      return false;
+    }
+    count_ = static_cast<int>(n);
+    read_ = 0;
+    state_ = count_ > 0 ? LangState::Entry : LangState::LangEnd;
+    return true;
+  }
+
+  LangState state_ = LangState::Lang;
+  std::unique_ptr<StringEntry[]> entries_;
+  int count_ = 0;
+  int read_ = 0;
+};
+
+}  // namespace
+
+int LoadStrings(const char* path) {
+  FilePtr file = OpenFileUtf8(path, "rb");
+  if (!file) {
+    FreeStrings();
+    Log(1, LOG_FILE_AND_DEBUGGER, "error opeingin %s for reading\n", path);
+    return -1;
+  }
+  return LoadStringsFrom(file.get(), path);
+}
+
+int LoadStringsFrom(FILE* file, const char* path) {
+  FreeStrings();
+  if (file == nullptr) return -1;
+  LangReader reader;
+  EnvelopeFileReader lines(file);
+  char* line;
+  int lineNumber;
+  while (lines.Next(line, lineNumber)) {
+    Log(4, LOG_FILE_AND_DEBUGGER, "line %d: %s\n", lineNumber, line);
+    if (!reader.Accept(line)) {
+      Log(1, LOG_FILE_AND_DEBUGGER, "VerParseAndUpdate: Error in %s Line %d\n", path, lineNumber);
+      return -1;  // the reader's partial table goes with it
+    }
+  }
+  g_table = reader.Finish(g_count);
+  SetUiStringLookup(GetString);
+  return 1;
+}
+
+const char* GetString(int id) {
+  if (!g_table) return nullptr;
+  const StringEntry* begin = g_table.get();
+  const StringEntry* end = begin + g_count;
+  const StringEntry* it = std::lower_bound(begin, end, id, [](const StringEntry& e, int v) { return e.id < v; });
+  if (it == end || it->id != id) return nullptr;
+  return it->text;
+}
+
+const char16_t* GetStringW(int id) {
+  const char* text = GetString(id);
+  if (text == nullptr) return nullptr;
+  constexpr size_t kUnits = sizeof g_wide / sizeof g_wide[0];
+  std::u16string wide = Utf8ToUtf16(text, kUnits - 1);
+  size_t n = std::min(wide.size(), kUnits - 1);
+  std::copy_n(wide.data(), n, g_wide);
+  g_wide[n] = u'\0';
+  return g_wide;
+}
+
+void FreeStrings() {
+  SetUiStringLookup(nullptr);
+  g_table.reset();
+  g_count = 0;
+}
+
+char* FormatString(char* out, size_t capacity, int id, ...) {
+  if (out == nullptr || capacity == 0) return out;
+  out[0] = '\0';
+  const char* format = GetString(id);
+  if (format == nullptr) return out;
+  va_list args;
+  va_start(args, id);
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+  int n = vsnprintf(out, capacity, format, args);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+  va_end(args);
+  if (n < 0) out[0] = '\0';
+  return out;
+}
+
+}  // namespace vm

@@ -1,0 +1,89 @@
+// Typed time arguments. The first byte picks the date order and whether
+// questions may be asked (no UI port: they are answered No); the next four move
+// the clock across the years the parser can meet; the rest is the text. English
+// strings and month and day names are loaded once, so words are reached too.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "arguments/time_parser.h"
+#include "language/envelope.h"
+#include "language/string_table.h"
+#include "language/words.h"
+#include "support/log.h"
+
+namespace {
+
+time_t g_now = 0;
+time_t FuzzNow() { return g_now; }
+
+std::string Envelope(const std::string& plain) {
+  const char header[] = "Fuzzed time parser data";
+  vm::Keystream ks(vm::EnvelopeSeed(header, sizeof header - 1));
+  std::string file = std::string(header) + "\n";
+  size_t pos = 0;
+  while (pos < plain.size()) {
+    size_t lf = plain.find('\n', pos);
+    if (lf == std::string::npos) lf = plain.size();
+    file += vm::EnvelopeEncodeLine(plain.substr(pos, lf - pos), ks) + "\n";
+    pos = lf + 1;
+  }
+  return file;
+}
+
+std::string Entry(int id, const char* text) {
+  return "<Entry>\n<Name>x</>\n<Id>" + std::to_string(id) + "</>\n<Str>" + text + "</>\n</Entry>\n";
+}
+
+std::string Section(const char* name, std::initializer_list<const char*> words) {
+  std::string s =
+      std::string("<Section>\n<SectionName>") + name + "</>\n<WordNum>" + std::to_string(words.size()) + "</>\n";
+  for (const char* w : words) s += std::string("<Word>") + w + "</>\n";
+  return s + "</Section>\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vm::SetDebugLevel(0);
+  std::string strings = "<Lang>\n<NumOfEntries>8</>\n" + Entry(50051, "am") + Entry(50052, "pm") + Entry(50053, "at") +
+                        Entry(50054, "on") + Entry(50055, "the") + Entry(50056, "today") + Entry(50057, "tomorrow") +
+                        Entry(50058, "Do you mean %d in the afternoon?") + "</Lang>\n";
+  std::string file = Envelope(strings);
+  FILE* f = fmemopen(file.data(), file.size(), "rb");
+  if (f == nullptr || vm::LoadStringsFrom(f, "lang.xml") != 1) abort();
+  fclose(f);
+
+  std::string words = Section("Month", {"january", "february", "march", "april", "may", "june", "july", "august",
+                                        "september", "october", "november", "december"}) +
+                      Section("Days", {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"});
+  char path[] = "/tmp/fuzz_time_words_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) abort();
+  FILE* w = fdopen(fd, "wb");
+  std::string enveloped = Envelope(words);
+  fwrite(enveloped.data(), 1, enveloped.size(), w);
+  fclose(w);
+  int loaded = vm::LoadWords(path);
+  remove(path);
+  if (loaded != 1) abort();
+  vm::SetTimeParserClock(FuzzNow);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 5) return 0;
+  vm::SetDateOrder(data[0] % 4);  // 3: an order no format gives
+  int noQuestions = (data[0] >> 2) & 1;
+  uint32_t offset = static_cast<uint32_t>(data[1]) | static_cast<uint32_t>(data[2]) << 8 |
+                    static_cast<uint32_t>(data[3]) << 16 | static_cast<uint32_t>(data[4]) << 24;
+  g_now = static_cast<time_t>(946684800) + static_cast<time_t>(offset % (40u * 366u * 86400u));  // 2000 to 2039
+  std::string text(reinterpret_cast<const char*>(data + 5), size - 5);
+  vm::TimeFields out;
+  if (vm::ParseTime(text.c_str(), &out, noQuestions) == 1) {
+    if (out.hour < 0 || out.hour > 23 || out.min < 0 || out.min > 59 || out.mon < 0 || out.mon > 11) __builtin_trap();
+  }
+  return 0;
+}
