@@ -41,6 +41,7 @@ int g_templateCount = 0;
 // Folded first word -> index in g_first, so that placing a first word does not
 // scan the whole table (the table holds thousands of program names).
 std::unordered_map<std::string, int> g_firstIndex;
+ExtraPatternsFn g_extraPatterns = nullptr;
 
 inline unsigned char Fold(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
@@ -348,6 +349,7 @@ int InitParser(const char* lexPath, bool sizing) {
   if (sizing) {
     g_sizes = TreeSizes{};
     if (lexPath != nullptr && ReadLex(lexPath, true) < 0) return -1;
+    if (g_extraPatterns != nullptr) g_extraPatterns(true);
     FreeParser();
     const char* failed = nullptr;
     try {
@@ -369,9 +371,12 @@ int InitParser(const char* lexPath, bool sizing) {
     EmptyTree();
     if (ReadLex(lexPath, false) < 0) return -1;
   }
+  if (g_extraPatterns != nullptr) g_extraPatterns(false);
   SortFirstLevel();
   return 1;
 }
+
+void SetExtraPatterns(ExtraPatternsFn fn) { g_extraPatterns = fn; }
 
 void FreeParser() {
   std::vector<WordNode>().swap(g_first);

@@ -40,6 +40,11 @@ struct TreeSizes {
   int32_t firstWords;    // first words of all patterns (a group gives several)
 };
 
+// Patterns that come from elsewhere than Lex.xml (indexed programs): called by
+// InitParser in both passes to count or compile them with ParseTemplate.
+using ExtraPatternsFn = void (*)(bool sizing);
+void SetExtraPatterns(ExtraPatternsFn fn);
+
 // Sizing pass (sizing true): counts and allocates the stores. Build pass: empties
 // the tree, reads Lex.xml into it and sorts the first level. 1 or -1.
 int InitParser(const char* lexPath, bool sizing);

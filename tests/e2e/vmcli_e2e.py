@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""vmcli.exe end to end under Wine: the enveloped data of the build are installed
+into the prefix's all-users data folder, the per-user data folder is pointed at a
+fresh temporary folder, and sentences are run as a user would type them."""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
+
+
+def lang_strings(path):
+    """id -> text of the plain lang.xml source."""
+    strings, current = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.search(r"<Id>(\d+)</>", line)
+            if m:
+                current = int(m.group(1))
+            m = re.search(r"<Str>(.*?)</>", line)
+            if m and current is not None:
+                strings[current] = m.group(1)[:63]
+    return strings
+
+
+def command_name(path, cm):
+    """CmdName of a command in the plain Cmds.xml source."""
+    text = open(path, encoding="utf-8").read()
+    for block in text.split("<Command>")[1:]:
+        if re.search(r"<Type>%s</>" % cm, block):
+            return re.search(r"<CmdName>(.*?)</>", block).group(1)
+    return None
+
+
+class Wine:
+    def __init__(self, wine_run):
+        self.wine_run = wine_run
+
+    def run(self, *args, stdin=""):
+        res = subprocess.run([self.wine_run] + list(args), input=stdin.encode(), stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, timeout=120)
+        return res.returncode, res.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+
+    def reg_query(self, key, value):
+        _, out = self.run("reg", "query", key, "/v", value)
+        m = re.search(r"REG_SZ\s+(.*)", out)
+        return m.group(1).strip() if m else None
+
+    def reg_set(self, key, value, data):
+        self.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--wine-run", required=True)
+    ap.add_argument("--vmcli", required=True)
+    ap.add_argument("--data-build", required=True, help="build/win/data")
+    ap.add_argument("--data-source", required=True, help="data/")
+    args = ap.parse_args()
+    wine = Wine(args.wine_run)
+    prefix = os.environ.get("WINEPREFIX") or os.path.join(os.path.dirname(args.wine_run), "..", "build", "wineprefix")
+    strings = lang_strings(os.path.join(args.data_source, "lang.xml"))
+    cmds = os.path.join(args.data_source, "Cmds.xml")
+    vmcli = "Z:" + os.path.abspath(args.vmcli).replace("/", "\\")
+
+    # The shipped data, where an installation puts it.
+    common = wine.reg_query(SHELL_FOLDERS.replace("HKCU", "HKLM"), "Common AppData")
+    target = os.path.join(prefix, "drive_c", common[3:].replace("\\", "/"), "Velmarin")
+    os.makedirs(target, exist_ok=True)
+    for name in os.listdir(args.data_build):
+        shutil.copy(os.path.join(args.data_build, name), target)
+
+    failures = []
+
+    def check(what, got, expected):
+        if got != expected:
+            failures.append("%s:\n  expected %r\n  got      %r" % (what, expected, got))
+
+    old_appdata = wine.reg_query(SHELL_FOLDERS, "AppData")
+    with tempfile.TemporaryDirectory() as home:
+        os.makedirs(os.path.join(home, "Velmarin"))
+        wine.reg_set(SHELL_FOLDERS, "AppData", "Z:" + home.replace("/", "\\"))
+        try:
+            rc, out = wine.run(vmcli, "2+3*4")
+            check("2+3*4", out, "2\t%s\n3\t14\n" % strings[50045])
+
+            rc, out = wine.run(vmcli, "--parse", "send mail to John Smith about the lunch plan")
+            lines = out.splitlines()
+            check("--parse command", lines[:1], ["CM_EMAIL"])
+            check("--parse arguments", [l.split("\t", 1)[1] for l in lines[2:]], ["John Smith", "the lunch plan"])
+
+            rc, out = wine.run(vmcli, "--preview", "www.example.com")
+            check("--preview www.example.com", out, "32\t%s\n" % command_name(cmds, "CM_BROWSE"))
+
+            # New settings ask before reporting: Cancel reports nothing and asks again.
+            question = "?\t%s\\r\\n%s\n" % (strings[50059], strings[50060])
+            nothing = "2\t%s\n" % strings[50062]
+            report = os.path.join(home, "Velmarin", "ReportCmds.log")
+            rc, out = wine.run(vmcli, "--answer", "cancel", "blorp quux zyzzy")
+            check("unrecognised, Cancel", out, question + nothing)
+            check("nothing reported after Cancel", os.path.exists(report), False)
+            rc, out = wine.run(vmcli, "--answer", "yes", "blorp quux zyzzy")
+            check("unrecognised, Yes", out, question + nothing)
+            rc, out = wine.run(vmcli, "blorp again")
+            check("unrecognised, reporting on", out, nothing)
+            check("report file", open(report, "rb").read() if os.path.exists(report) else b"",
+                  b"blorp quux zyzzy\nblorp again\n")
+        finally:
+            wine.reg_set(SHELL_FOLDERS, "AppData", old_appdata)
+
+    for f in failures:
+        print("FAIL " + f)
+    print("vmcli end to end: %d checks failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
