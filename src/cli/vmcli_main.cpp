@@ -14,6 +14,7 @@
 
 #include "cli/console_ui.h"
 #include "execution/input_handler.h"
+#include "support/log.h"
 #include "language/parser.h"
 #include "language/vocabulary.h"
 #include "support/text.h"
@@ -68,6 +69,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (args.empty()) return Usage();
 
+  vm::SetLogConsole(stderr);  // standard output carries the answers only
   vm::ConsoleUi ui(stdout, stdin);
   vm::SetUiPort(&ui);
   if (vm::InitLogic() != 1) {

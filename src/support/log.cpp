@@ -32,6 +32,7 @@ bool g_buildingPath = false;
 LogClockFn g_clock = nullptr;
 MessageBoxFn g_messageBox = nullptr;
 UiStringFn g_uiString = nullptr;
+FILE* g_console = nullptr;  // standard output when not set
 
 #if !defined(VM_AGENT_BUILD)
 constexpr int kIdLogOpenFailed = 50020;  // "the log file cannot be opened"
@@ -100,8 +101,9 @@ void Log(int level, int flags, const char* format, ...) {
 
   if (flags & LOG_TO_FILE) WriteToFile(message);
   if (flags & LOG_TO_DEBUGGER) {
-    fputs(message, stdout);
-    fflush(stdout);
+    FILE* console = g_console != nullptr ? g_console : stdout;
+    fputs(message, console);
+    fflush(console);
     SystemDebuggerOutput(message);
   }
   if (flags & LOG_TO_MSGBOX) ShowMessageBox(message, g_caption);
@@ -113,6 +115,7 @@ void SetLogClock(LogClockFn clock) { g_clock = clock; }
 void SetMessageBoxHandler(MessageBoxFn handler) { g_messageBox = handler; }
 MessageBoxFn GetMessageBoxHandler() { return g_messageBox; }
 void SetUiStringLookup(UiStringFn lookup) { g_uiString = lookup; }
+void SetLogConsole(FILE* console) { g_console = console; }
 void SetLogCaption(const char* caption) { CopyBounded(g_caption, sizeof g_caption, caption); }
 
 void ShowMessageBox(const char* text, const char* caption) {

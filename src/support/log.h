@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 namespace vm {
 
@@ -45,6 +46,10 @@ MessageBoxFn GetMessageBoxHandler();
 // Text of a user-interface string by id, once the string table is loaded.
 using UiStringFn = const char* (*)(int id);
 void SetUiStringLookup(UiStringFn lookup);
+
+// Where the debugger output is also printed (standard output unless changed; a
+// console program whose standard output is its answer sends it to stderr).
+void SetLogConsole(FILE* console);
 
 // Caption of the message boxes (the main window's title in the main program).
 void SetLogCaption(const char* caption);
