@@ -84,6 +84,21 @@ std::string EnvelopeEncodeLine(const std::string& plain, Keystream& ks) {
   return out;
 }
 
+std::string EnvelopeText(const std::string& plain, const std::string& header) {
+  Keystream ks(EnvelopeSeed(header.data(), header.size()));
+  std::string out = header + "\n";
+  size_t pos = 0;
+  while (pos < plain.size()) {
+    size_t lf = plain.find('\n', pos);
+    if (lf == std::string::npos) lf = plain.size();
+    std::string line = plain.substr(pos, lf - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out += EnvelopeEncodeLine(line, ks) + "\n";
+    pos = lf + 1;
+  }
+  return out;
+}
+
 bool EnvelopeFileReader::Next(char*& line, int& lineNumber) {
   while (fgets(raw_, sizeof raw_, file_) != nullptr) {
     if (ReadEnvelopeLine(raw_, line_, sizeof line_, counted_) == 0) continue;

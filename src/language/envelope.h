@@ -37,6 +37,10 @@ size_t ReadEnvelopeLine(const char* raw, char* out, size_t capacity, int lineInd
 // has it. Used by the envelope tool and by tests.
 std::string EnvelopeEncodeLine(const std::string& plain, Keystream& ks);
 
+// The enveloped form of plain text: the header line, then every line of plain (a
+// CR before its LF dropped) encoded with the keystream the header seeds.
+std::string EnvelopeText(const std::string& plain, const std::string& header);
+
 // Walks an enveloped file the way every data-file reader does: the header counts
 // as line 1 and is never handed out; lines the envelope passes over are not
 // counted; comment and short lines are counted but not handed out.

@@ -45,16 +45,7 @@ bool Prepare() {
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, in)) > 0) plain.append(buf, n);
   fclose(in);
-  const char header[] = "Velmarin language data";
-  vm::Keystream ks(vm::EnvelopeSeed(header, sizeof header - 1));
-  std::string file = std::string(header) + "\n";
-  size_t pos = 0;
-  while (pos < plain.size()) {
-    size_t lf = plain.find('\n', pos);
-    if (lf == std::string::npos) lf = plain.size();
-    file += vm::EnvelopeEncodeLine(plain.substr(pos, lf - pos), ks) + "\n";
-    pos = lf + 1;
-  }
+  std::string file = vm::EnvelopeText(plain, "Velmarin language data");
   g_lexPath = "/tmp/bench_lex_" + std::to_string(getpid()) + ".xml";
   FILE* out = fopen(g_lexPath.c_str(), "wb");
   if (out == nullptr) return false;

@@ -19,16 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string plain(reinterpret_cast<const char*>(data), size);
-  const char header[] = "Fuzzed string table";
-  vm::Keystream ks(vm::EnvelopeSeed(header, sizeof header - 1));
-  std::string file = std::string(header) + "\n";
-  size_t pos = 0;
-  while (pos < plain.size()) {
-    size_t lf = plain.find('\n', pos);
-    if (lf == std::string::npos) lf = plain.size();
-    file += vm::EnvelopeEncodeLine(plain.substr(pos, lf - pos), ks) + "\n";
-    pos = lf + 1;
-  }
+  std::string file = vm::EnvelopeText(plain, "Fuzzed string table");
   FILE* f = fmemopen(file.data(), file.size(), "rb");
   if (f == nullptr) return 0;
   if (vm::LoadStringsFrom(f, "lang.xml") == 1) {

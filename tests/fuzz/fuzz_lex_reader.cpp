@@ -16,19 +16,6 @@
 namespace {
 std::string g_path;
 
-std::string Envelope(const std::string& plain) {
-  const char header[] = "Fuzzed lexicon";
-  vm::Keystream ks(vm::EnvelopeSeed(header, sizeof header - 1));
-  std::string file = std::string(header) + "\n";
-  size_t pos = 0;
-  while (pos < plain.size()) {
-    size_t lf = plain.find('\n', pos);
-    if (lf == std::string::npos) lf = plain.size();
-    file += vm::EnvelopeEncodeLine(plain.substr(pos, lf - pos), ks) + "\n";
-    pos = lf + 1;
-  }
-  return file;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -38,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string file = Envelope(std::string(reinterpret_cast<const char*>(data), size));
+  std::string file = vm::EnvelopeText(std::string(reinterpret_cast<const char*>(data), size), "Fuzzed lexicon");
   FILE* f = fopen(g_path.c_str(), "wb");
   if (f == nullptr) return 0;
   fwrite(file.data(), 1, file.size(), f);

@@ -25,18 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, in)) > 0) plain.append(buf, n);
   fclose(in);
-  const char header[] = "Velmarin language data";
-  vm::Keystream ks(vm::EnvelopeSeed(header, sizeof header - 1));
-  std::string file = std::string(header) + "\n";
-  size_t pos = 0;
-  while (pos < plain.size()) {
-    size_t lf = plain.find('\n', pos);
-    if (lf == std::string::npos) lf = plain.size();
-    std::string line = plain.substr(pos, lf - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    file += vm::EnvelopeEncodeLine(line, ks) + "\n";
-    pos = lf + 1;
-  }
+  std::string file = vm::EnvelopeText(plain, "Velmarin language data");
   std::string path = "/tmp/fuzz_parser_" + std::to_string(getpid()) + ".xml";
   FILE* out = fopen(path.c_str(), "wb");
   if (out == nullptr) return 0;

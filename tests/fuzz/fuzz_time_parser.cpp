@@ -19,19 +19,7 @@ namespace {
 time_t g_now = 0;
 time_t FuzzNow() { return g_now; }
 
-std::string Envelope(const std::string& plain) {
-  const char header[] = "Fuzzed time parser data";
-  vm::Keystream ks(vm::EnvelopeSeed(header, sizeof header - 1));
-  std::string file = std::string(header) + "\n";
-  size_t pos = 0;
-  while (pos < plain.size()) {
-    size_t lf = plain.find('\n', pos);
-    if (lf == std::string::npos) lf = plain.size();
-    file += vm::EnvelopeEncodeLine(plain.substr(pos, lf - pos), ks) + "\n";
-    pos = lf + 1;
-  }
-  return file;
-}
+std::string Envelope(const std::string& plain) { return vm::EnvelopeText(plain, "Fuzzed time parser data"); }
 
 std::string Entry(int id, const char* text) {
   return "<Entry>\n<Name>x</>\n<Id>" + std::to_string(id) + "</>\n<Str>" + text + "</>\n</Entry>\n";

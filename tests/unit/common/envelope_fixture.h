@@ -15,16 +15,7 @@ inline constexpr const char kEnvelopeTestHeader[] = "Velmarin test data";
 
 // The enveloped form of plain (lines separated by "\n") under header.
 inline std::string EnvelopeText(const std::string& plain, const std::string& header = kEnvelopeTestHeader) {
-  vm::Keystream ks(vm::EnvelopeSeed(header.data(), header.size()));
-  std::string out = header + "\n";
-  size_t pos = 0;
-  while (pos < plain.size()) {
-    size_t lf = plain.find('\n', pos);
-    if (lf == std::string::npos) lf = plain.size();
-    out += vm::EnvelopeEncodeLine(plain.substr(pos, lf - pos), ks) + "\n";
-    pos = lf + 1;
-  }
-  return out;
+  return vm::EnvelopeText(plain, header);
 }
 
 // Writes the enveloped form of plain into dir as name; returns the file's path.

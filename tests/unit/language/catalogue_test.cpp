@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/envelope_fixture.h"
 #include "common/test_env.h"
 #include "language/envelope.h"
 
@@ -13,20 +14,7 @@ namespace {
 
 // Envelopes a plain fixture file into dir, the way the build envelopes data/.
 std::string EnvelopeFixture(const vmtest::ScopedTempDir& dir, const std::string& fixture) {
-  std::string plain = vmtest::ReadFileBytes(vmtest::FixturePath(fixture));
-  std::string header = "Catalogue test data";
-  vm::Keystream ks(vm::EnvelopeSeed(header.data(), header.size()));
-  std::string out = header + "\n";
-  size_t pos = 0;
-  while (pos < plain.size()) {
-    size_t lf = plain.find('\n', pos);
-    if (lf == std::string::npos) lf = plain.size();
-    out += vm::EnvelopeEncodeLine(plain.substr(pos, lf - pos), ks) + "\n";
-    pos = lf + 1;
-  }
-  std::string path = dir.File("Cmds.xml");
-  vmtest::WriteFileBytes(path, out);
-  return path;
+  return vmtest::EnvelopeFixture(dir, fixture, "Cmds.xml", "Catalogue test data");
 }
 
 std::vector<int32_t> Types(const vm::ArgSlot& slot) {
