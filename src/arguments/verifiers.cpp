@@ -71,7 +71,7 @@ bool IsWordFor(int firstId, const char* text) {
 }
 
 void SetStringResult(ExecResult& result, int id, const char* text) {
-  FormatString(result.text, sizeof result.text, id, text);
+  FormatString(result.text, sizeof result.text, id, {text});
   result.kind = RES_RESULT_LINE;
 }
 
@@ -180,7 +180,7 @@ ContactFound LookUpContact(const char* name, ContactEntry& contact, ExecResult& 
     const char* title = GetString(kStrChooseContact);
     chosen = SelectFromList(title != nullptr ? title : "", names);
     if (chosen < 0 || chosen >= static_cast<int>(names.size())) {
-      FormatString(result.text, sizeof result.text, kStrSeveralMatch, count, name);
+      FormatString(result.text, sizeof result.text, kStrSeveralMatch, {count, name});
       result.kind = RES_RESULT_LINE;
       return ContactFound::Cancelled;
     }

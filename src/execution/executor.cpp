@@ -40,7 +40,7 @@ int32_t FailArg(ExecResult& result, int id, const ArgSlot& slot) {
   // A message the verifier wrote itself stands.
   if (result.kind == 0) {
     char text[kResultTextSize];
-    FormatString(text, sizeof text, id, slot.Name);
+    FormatString(text, sizeof text, id, {slot.Name});
     SetResult(result, RES_RESULT_LINE, text);
   }
   return -1;

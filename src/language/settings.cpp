@@ -78,7 +78,7 @@ std::string FieldText(const char (&field)[N]) {
 
 void ReportMissing(const char* displayName) {
   char text[kLogMessageMax + 1];
-  FormatString(text, sizeof text, kIdSettingMissing, displayName);
+  FormatString(text, sizeof text, kIdSettingMissing, {displayName});
   Log(0, LOG_TO_FILE | LOG_TO_DEBUGGER | LOG_TO_MSGBOX, "%s", text);
 }
 

@@ -192,24 +192,58 @@ void FreeStrings() {
   g_count = 0;
 }
 
-char* FormatString(char* out, size_t capacity, int id, ...) {
+char* FormatUiText(char* out, size_t capacity, const char* format, std::initializer_list<UiArg> args) {
   if (out == nullptr || capacity == 0) return out;
   out[0] = '\0';
-  const char* format = GetString(id);
   if (format == nullptr) return out;
-  va_list args;
-  va_start(args, id);
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#endif
-  int n = vsnprintf(out, capacity, format, args);
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-  va_end(args);
-  if (n < 0) out[0] = '\0';
+  std::string text;
+  const UiArg* next = args.begin();
+  for (const char* p = format; *p != '\0';) {
+    if (*p != '%') {
+      text.push_back(*p++);
+      continue;
+    }
+    if (p[1] == '%') {
+      text.push_back('%');
+      p += 2;
+      continue;
+    }
+    // "%" flags width .precision length conversion
+    const char* q = p + 1;
+    std::string spec = "%";
+    while (*q != '\0' && strchr("-+ #0", *q) != nullptr) spec.push_back(*q++);
+    int digits = 0;
+    while (*q >= '0' && *q <= '9' && digits++ < 3) spec.push_back(*q++);
+    if (*q == '.') {
+      spec.push_back(*q++);
+      digits = 0;
+      while (*q >= '0' && *q <= '9' && digits++ < 3) spec.push_back(*q++);
+    }
+    while (*q != '\0' && strchr("hlLqjzt", *q) != nullptr) ++q;
+    const char conversion = *q;
+    if (conversion == '\0' || strchr("sdiuxXc", conversion) == nullptr || next == args.end()) {
+      text.append(p, q + (conversion != '\0' ? 1 : 0));  // kept as written
+      p = q + (conversion != '\0' ? 1 : 0);
+      continue;
+    }
+    char piece[512];
+    if (next->isText) {
+      snprintf(piece, sizeof piece, (spec + "s").c_str(), next->text);
+    } else if (conversion == 's' || conversion == 'c') {
+      snprintf(piece, sizeof piece, (spec + "lld").c_str(), next->number);
+    } else {
+      snprintf(piece, sizeof piece, (spec + "ll" + conversion).c_str(), next->number);
+    }
+    text += piece;
+    ++next;
+    p = q + 1;
+  }
+  CopyBounded(out, capacity, text.c_str());
   return out;
+}
+
+char* FormatString(char* out, size_t capacity, int id, std::initializer_list<UiArg> args) {
+  return FormatUiText(out, capacity, GetString(id), args);
 }
 
 }  // namespace vm

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 namespace vm {
 
@@ -35,8 +36,24 @@ const char16_t* GetStringW(int id);
 
 void FreeStrings();
 
-// Formats string id as a printf format with the given arguments into out
-// (capacity bytes); an unknown id gives an empty text. Returns out.
-char* FormatString(char* out, size_t capacity, int id, ...);
+// One value for FormatString: a text or a whole number.
+struct UiArg {
+  UiArg(const char* t) : text(t != nullptr ? t : ""), isText(true) {}
+  UiArg(int n) : number(n) {}
+  UiArg(long n) : number(n) {}
+  UiArg(long long n) : number(n) {}
+  const char* text = "";
+  long long number = 0;
+  bool isText = false;
+};
+
+// Formats string id with args into out (capacity bytes); an unknown id gives an
+// empty text. The strings come from a data file that an update may replace, so
+// the text is never handed to printf as it stands: each conversion ("%s", "%d",
+// with flags and width) takes the next value in the value's own type, a
+// conversion without a value stays as written, and "%%" gives "%". Returns out.
+char* FormatString(char* out, size_t capacity, int id, std::initializer_list<UiArg> args = {});
+// The same over a format text of the caller's.
+char* FormatUiText(char* out, size_t capacity, const char* format, std::initializer_list<UiArg> args = {});
 
 }  // namespace vm

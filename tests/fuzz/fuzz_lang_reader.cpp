@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const char* text = vm::GetString(id);
       if (text != nullptr && vm::GetStringW(id) == nullptr) __builtin_trap();
       char out[32];
-      if (text != nullptr && strchr(text, '%') == nullptr) vm::FormatString(out, sizeof out, id);
+      vm::FormatString(out, sizeof out, id, {"name", 3, -7});
     }
   }
   fclose(f);

@@ -70,14 +70,36 @@ TEST_F(StringTableTest, LongestTextFillsTheWideBuffer) {
   EXPECT_EQ(std::u16string(wide), u"0123456789abcdefghij0123456789ABCDEFGHIJ0123456789abcdefghij012");
 }
 
-TEST_F(StringTableTest, FormatStringUsesTheTextAsFormat) {
+TEST_F(StringTableTest, FormatStringFillsConversionsInOrder) {
   std::string path = vmtest::EnvelopeFixture(dir_, "strings_ui.txt", "lang.xml");
   ASSERT_EQ(vm::LoadStrings(path.c_str()), 1);
   char out[64];
-  EXPECT_STREQ(vm::FormatString(out, sizeof out, 50007, "recipient", 2), "Please give the recipient (2)");
+  EXPECT_STREQ(vm::FormatString(out, sizeof out, 50007, {"recipient", 2}), "Please give the recipient (2)");
   char small[10];
-  EXPECT_STREQ(vm::FormatString(small, sizeof small, 50007, "recipient", 2), "Please gi");
+  EXPECT_STREQ(vm::FormatString(small, sizeof small, 50007, {"recipient", 2}), "Please gi");
   EXPECT_STREQ(vm::FormatString(out, sizeof out, 777), "");
+}
+
+// A replaced lang.xml may carry any text: conversions that do not fit the values
+// must neither crash nor read what was not passed.
+TEST_F(StringTableTest, FormatsThatDoNotFitTheirValuesAreHarmless) {
+  const struct {
+    const char* format;
+    std::initializer_list<vm::UiArg> args;
+    const char* expected;
+  } cases[] = {
+      {"%s has %d", {"Ann", 3}, "Ann has 3"},
+      {"%d has %s", {"Ann", 3}, "Ann has 3"},  // each value in its own type
+      {"%s %s %s %n %p", {"a"}, "a %s %s %n %p"},
+      {"100%% sure, %5d|%-4s|", {42, "ab"}, "100% sure,    42|ab  |"},
+      {"%ls (%i) %x", {"w", 7, 255}, "w (7) ff"},
+      {"%999999999s", {"x"}, "%999999999s"},  // a width beyond three digits is no conversion
+      {"end %", {"x"}, "end %"},
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    EXPECT_STREQ(vm::FormatUiText(out, sizeof out, c.format, c.args), c.expected) << c.format;
+  }
 }
 
 TEST_F(StringTableTest, MissingFileFailsAndFreesTheTable) {
