@@ -51,7 +51,9 @@ class Wine:
         return m.group(1).strip() if m else None
 
     def reg_set(self, key, value, data):
-        self.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f")
+        rc, out = self.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f")
+        if rc != 0:
+            sys.exit("reg add %s /v %s failed (%d): %s" % (key, value, rc, out))
 
 
 def main():
@@ -65,7 +67,7 @@ def main():
     prefix = os.environ.get("WINEPREFIX") or os.path.join(os.path.dirname(args.wine_run), "..", "build", "wineprefix")
     strings = lang_strings(os.path.join(args.data_source, "lang.xml"))
     cmds = os.path.join(args.data_source, "Cmds.xml")
-    vmcli = "Z:" + os.path.abspath(args.vmcli).replace("/", "\\")
+    vmcli_path = "Z:" + os.path.abspath(args.vmcli).replace("/", "\\")
 
     # The shipped data, where an installation puts it.
     common = wine.reg_query(SHELL_FOLDERS.replace("HKCU", "HKLM"), "Common AppData")
@@ -80,32 +82,46 @@ def main():
         if got != expected:
             failures.append("%s:\n  expected %r\n  got      %r" % (what, expected, got))
 
+    # vmcli's exit code: 0 when it handled what it was given, 1 when --parse found no
+    # command (or the data could not be loaded), 2 for a wrong command line.
+    def vmcli(*args, rc=0):
+        got_rc, out = wine.run(vmcli_path, *args)
+        check("exit code of vmcli %s" % " ".join(args), got_rc, rc)
+        return out
+
     old_appdata = wine.reg_query(SHELL_FOLDERS, "AppData")
     with tempfile.TemporaryDirectory() as home:
         os.makedirs(os.path.join(home, "Velmarin"))
         wine.reg_set(SHELL_FOLDERS, "AppData", "Z:" + home.replace("/", "\\"))
         try:
-            rc, out = wine.run(vmcli, "2+3*4")
+            out = vmcli("2+3*4")
             check("2+3*4", out, "2\t%s\n3\t14\n" % strings[50045])
 
-            rc, out = wine.run(vmcli, "--parse", "send mail to John Smith about the lunch plan")
+            out = vmcli("--parse", "send mail to John Smith about the lunch plan")
             lines = out.splitlines()
             check("--parse command", lines[:1], ["CM_EMAIL"])
             check("--parse arguments", [l.split("\t", 1)[1] for l in lines[2:]], ["John Smith", "the lunch plan"])
 
-            rc, out = wine.run(vmcli, "--preview", "www.example.com")
+            out = vmcli("--parse", "blorp quux zyzzy", rc=1)
+            check("--parse without a command", out, "no command\n")
+
+            out = vmcli("--preview", "www.example.com")
             check("--preview www.example.com", out, "32\t%s\n" % command_name(cmds, "CM_BROWSE"))
+
+            # An answer but no sentence: the usage goes to standard error.
+            out = vmcli("--answer", "yes", rc=2)
+            check("--answer yes without a sentence", out, "")
 
             # New settings ask before reporting: Cancel reports nothing and asks again.
             question = "?\t%s\\r\\n%s\n" % (strings[50059], strings[50060])
             nothing = "2\t%s\n" % strings[50062]
             report = os.path.join(home, "Velmarin", "ReportCmds.log")
-            rc, out = wine.run(vmcli, "--answer", "cancel", "blorp quux zyzzy")
+            out = vmcli("--answer", "cancel", "blorp quux zyzzy")
             check("unrecognised, Cancel", out, question + nothing)
             check("nothing reported after Cancel", os.path.exists(report), False)
-            rc, out = wine.run(vmcli, "--answer", "yes", "blorp quux zyzzy")
+            out = vmcli("--answer", "yes", "blorp quux zyzzy")
             check("unrecognised, Yes", out, question + nothing)
-            rc, out = wine.run(vmcli, "blorp again")
+            out = vmcli("blorp again")
             check("unrecognised, reporting on", out, nothing)
             check("report file", open(report, "rb").read() if os.path.exists(report) else b"",
                   b"blorp quux zyzzy\nblorp again\n")
