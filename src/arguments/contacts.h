@@ -1,6 +1,7 @@
 // The contacts that typed names are resolved against. The argument verifiers only
 // need to look a person up by name; the mail-client interface owns the cached
-// list and implements ContactLookup, so this module does not depend on it.
+// list, implements ContactLookup and is put in place by the program's start-up,
+// so this module does not depend on it. Until then there is no contact list.
 #pragma once
 
 #include <cstdint>
@@ -41,18 +42,6 @@ class ContactLookup {
   // no contact list at all.
   virtual int EntriesGetEntryByName(const char* name, const ContactEntry** out, int capacity) = 0;
 };
-
-namespace detail {
-inline ContactLookup*& ContactLookupSlot() {
-  static ContactLookup* lookup = nullptr;
-  return lookup;
-}
-}  // namespace detail
-
-// The process-wide mail interface as far as names are concerned; nullptr while
-// there is none. The caller keeps ownership.
-inline void SetContactLookup(ContactLookup* lookup) { detail::ContactLookupSlot() = lookup; }
-inline ContactLookup* GetContactLookup() { return detail::ContactLookupSlot(); }
 
 // Resolves name to one contact (copied into contact): 1, or 0 when there is no
 // mail interface (no message), no contact matches (string 50066 in result) or

@@ -6,15 +6,15 @@
 
 namespace vm {
 
-// The first short date format of the user's default locale (for example
-// "M/d/yyyy") into out, capacity code units, always terminated. False when
-// Windows reports none, with its error code in error.
-bool FirstShortDateFormat(char16_t* out, size_t capacity, int& error);
-
-#if !defined(_WIN32)
-// The native stand-in reports this format ("M/d/yyyy" until set, as under
-// Wine's default locale); nullptr makes it fail with error instead.
-void SetFakeShortDateFormat(const char16_t* format, int error = 0);
-#endif
+class DateFormatEdge {
+ public:
+  virtual ~DateFormatEdge() = default;
+  // The first short date format of the user's default locale (for example
+  // "M/d/yyyy") into out, capacity code units, always terminated. False when
+  // Windows reports none, with its error code in error.
+  virtual bool FirstShortDateFormat(char16_t* out, size_t capacity, int& error) = 0;
+  // Windows' own; the native build reports "M/d/yyyy", as Wine's default locale does.
+  static DateFormatEdge& Default();
+};
 
 }  // namespace vm

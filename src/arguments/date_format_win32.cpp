@@ -23,9 +23,14 @@ BOOL CALLBACK TakeFirstFormat(LPWSTR format) {
   return FALSE;  // only the first format counts
 }
 
+class Win32DateFormat final : public DateFormatEdge {
+ public:
+  bool FirstShortDateFormat(char16_t* out, size_t capacity, int& error) override;
+};
+
 }  // namespace
 
-bool FirstShortDateFormat(char16_t* out, size_t capacity, int& error) {
+bool Win32DateFormat::FirstShortDateFormat(char16_t* out, size_t capacity, int& error) {
   g_got = false;
   // Stopping the enumeration from the callback is no failure; what counts is
   // whether a format arrived.
@@ -42,6 +47,11 @@ bool FirstShortDateFormat(char16_t* out, size_t capacity, int& error) {
   }
   out[n] = u'\0';
   return true;
+}
+
+DateFormatEdge& DateFormatEdge::Default() {
+  static Win32DateFormat edge;
+  return edge;
 }
 
 }  // namespace vm

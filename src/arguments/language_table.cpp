@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "support/ascii.h"
+
 namespace vm {
 
 namespace {
@@ -136,10 +138,7 @@ int LanguageIndexByName(const char* name) {
   if (name == nullptr || name[0] == '\0') return -1;
   char lower[kNameSearchMax + 1];
   size_t n = 0;
-  for (; n < kNameSearchMax && name[n] != '\0'; ++n) {
-    char c = name[n];
-    lower[n] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
+  for (; n < kNameSearchMax && name[n] != '\0'; ++n) lower[n] = FoldAscii(name[n]);
   lower[n] = '\0';
   for (int i = 0; kLanguageTable[i].id != -1; ++i) {
     if (strstr(kLanguageTable[i].name, lower) != nullptr) return i;

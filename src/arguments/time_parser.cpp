@@ -13,7 +13,11 @@
 #include "arguments/date_format_edge.h"
 #include "language/string_table.h"
 #include "language/words.h"
+#include "support/ascii.h"
+#include "support/clock.h"
 #include "support/log.h"
+#include "support/process_state.h"
+#include "support/seam.h"
 #include "support/text.h"
 #include "support/ui.h"
 
@@ -22,7 +26,8 @@ namespace vm {
 namespace {
 
 int g_dateOrder = 1;
-TimeClockFn g_clock = nullptr;
+
+const ProcessStateReset kReset([] { g_dateOrder = 1; });
 
 constexpr int kIdAm = 50051;
 constexpr int kIdPm = 50052;
@@ -35,33 +40,11 @@ constexpr int kDaySeconds = 86400;
 constexpr int kUnknown = -1;
 
 bool LocalTime(time_t t, TimeFields& out) {
-  struct tm local = {};
-#if defined(_WIN32)
-  if (localtime_s(&local, &t) != 0) return false;
-#else
-  if (localtime_r(&t, &local) == nullptr) return false;
-#endif
+  struct tm local;
+  if (!LocalTimeOf(t, local)) return false;
   out = TimeFields{local.tm_sec,  local.tm_min,  local.tm_hour, local.tm_mday, local.tm_mon,
                    local.tm_year, local.tm_wday, local.tm_yday, local.tm_isdst};
   return true;
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// The number at the start of text as atoi reads it, saturated: "99999999999:00"
-// must not overflow.
-int ReadNumber(const char* text) {
-  const char* p = text;
-  while (IsSpace(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  int value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (value < 100000000) value = value * 10 + (*p - '0');
-  }
-  return negative ? -value : value;
 }
 
 bool AllDigits(const std::string& token) {
@@ -123,7 +106,7 @@ bool OfferNumber(DateField field, int n, ParseState& s, const TimeFields& now) {
 
 void ReadToken(const std::string& token, ParseState& s, const TimeFields& now) {
   if (AllDigits(token)) {
-    int n = ReadNumber(token.c_str());
+    int n = ReadDecimal(token.c_str());
     int order = g_dateOrder == 0 || g_dateOrder == 1 ? g_dateOrder : 2;
     for (DateField field : kFieldOrder[order]) {
       if (OfferNumber(field, n, s, now)) return;
@@ -136,8 +119,8 @@ void ReadToken(const std::string& token, ParseState& s, const TimeFields& now) {
     s.ampm = 1;
   } else if (size_t colon = token.find(':'); colon != std::string::npos) {
     // A clock that no clock shows ("25:00", "10:75") is no time at all.
-    int hour = ReadNumber(token.c_str());
-    int minute = ReadNumber(token.c_str() + colon + 1);
+    int hour = ReadDecimal(token.c_str());
+    int minute = ReadDecimal(token.c_str() + colon + 1);
     if (hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59) {
       s.hour = hour;
       s.minute = minute;
@@ -211,12 +194,11 @@ bool DaysAhead(time_t now, int days, int hour, int minute, TimeFields& out) {
 }
 
 int ParseTimeUnguarded(const char* text, TimeFields* out, int noQuestions) {
-  time_t nowTime = g_clock != nullptr ? g_clock() : time(nullptr);
+  time_t nowTime = Seam<Clock>::Get().Now();
   TimeFields now;
   if (!LocalTime(nowTime, now)) return 0;
 
-  std::string lowered(text);
-  for (char& c : lowered) c = AsciiLower(c);
+  std::string lowered = LowerAscii(text);
 
   ParseState s;
   size_t pos = 0;
@@ -273,18 +255,16 @@ int ParseTimeUnguarded(const char* text, TimeFields* out, int noQuestions) {
 int GetDateOrder() { return g_dateOrder; }
 void SetDateOrder(int order) { g_dateOrder = order; }
 
-void SetTimeParserClock(TimeClockFn clock) { g_clock = clock; }
-
 int InitTimePars() {
   char16_t format[128];
   int error = 0;
-  if (!FirstShortDateFormat(format, sizeof format / sizeof format[0], error)) {
+  if (!Seam<DateFormatEdge>::Get().FirstShortDateFormat(format, sizeof format / sizeof format[0], error)) {
     Log(1, LOG_FILE_AND_DEBUGGER, "InitTimePars: Failed to EnumDateFormats Error %d\n", error);
     return -1;
   }
   std::string text = Utf16ToUtf8(format);
   Log(3, LOG_FILE_AND_DEBUGGER, " received: %s\n", text.c_str());
-  for (char& c : text) c = AsciiLower(c);
+  text = LowerAscii(text);
 
   std::string letters;
   size_t pos = 0;

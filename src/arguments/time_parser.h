@@ -28,12 +28,9 @@ void SetDateOrder(int order);
 // Reads the user's short date format and sets the date order. 1 or -1.
 int InitTimePars();
 
-// 1 when text holds a date or time (written to out), else 0. With noQuestions 0
-// the user may be asked whether an hour below 12 means the afternoon.
+// 1 when text holds a date or time (written to out), else 0, "now" being the
+// clock's (support/clock.h). With noQuestions 0 the user may be asked whether an
+// hour below 12 means the afternoon.
 int ParseTime(const char* text, TimeFields* out, int noQuestions);
-
-// The clock ParseTime takes "now" from; nullptr restores the system clock.
-using TimeClockFn = time_t (*)();
-void SetTimeParserClock(TimeClockFn clock);
 
 }  // namespace vm

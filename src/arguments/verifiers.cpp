@@ -18,8 +18,11 @@
 #include "language/settings.h"
 #include "language/string_table.h"
 #include "language/vocabulary.h"
+#include "support/ascii.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/process_state.h"
+#include "support/seam.h"
 #include "support/tagged_line.h"
 #include "support/text.h"
 
@@ -47,17 +50,6 @@ constexpr const char* kDomainSuffixes[] = {
     ".co",  ".edu", ".gov",  ".int",  ".mil",    ".net",  ".org",
     ".pro", ".biz", ".info", ".aero", ".museum", ".coop", ".name",
 };
-
-bool EqualsNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a);
-    unsigned char cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-    if (ca != cb) return false;
-    if (ca == '\0') return true;
-  }
-}
 
 // Which meaning of a recognised word (office, home, last file) text is: walks the
 // ids first .. first+9 and stops at the first id the language file lacks.
@@ -159,7 +151,7 @@ void TerminateFields(ContactEntry& c) {
 }
 
 ContactFound LookUpContact(const char* name, ContactEntry& contact, ExecResult& result) {
-  ContactLookup* lookup = GetContactLookup();
+  ContactLookup* lookup = Seam<ContactLookup>::Current();
   if (lookup == nullptr || name == nullptr) return ContactFound::No;
   const ContactEntry* found[kContactMatchMax] = {};
   int count = lookup->EntriesGetEntryByName(name, found, kContactMatchMax);
@@ -194,6 +186,8 @@ ContactFound LookUpContact(const char* name, ContactEntry& contact, ExecResult& 
 
 constexpr int kVerifierClasses = 9;
 std::unique_ptr<CBaseArg> g_verifiers[kVerifierClasses];
+
+const ProcessStateReset kReset([] { ReleaseArgVerifiers(); });
 
 int VerifierIndex(int32_t type) {
   switch (type) {
@@ -371,7 +365,7 @@ int32_t CContactArg::Verify(int32_t type, ArgValue& value, ExecResult& result) {
 int32_t CFileArg::Verify(int32_t, ArgValue& value, ExecResult&) {
   if (IsWordFor(kLastFileWords, value.text)) {
     char path[kRecentFilePathSize] = "";
-    int r = GetLastRecentFile(path, 0);
+    int r = Seam<RecentFileReader>::Get().GetLastRecentFile(path, 0);
     path[sizeof path - 1] = '\0';
     // No document, or a path the value cannot hold whole: a cut path could name
     // some other file or folder that happens to exist.

@@ -1,7 +1,8 @@
 #include "cli/console_ui.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "support/ascii.h"
 
 namespace vm {
 
@@ -61,7 +62,7 @@ int ConsoleUi::SelectFromList(const char* title, const std::vector<std::string>&
   fflush(out_);
   std::string a;
   if (!NextAnswer(a)) return -1;
-  int n = atoi(a.c_str());
+  int n = ReadDecimal(a.c_str());
   return n >= 1 && n <= static_cast<int>(entries.size()) ? n - 1 : -1;
 }
 

@@ -22,6 +22,12 @@ class ConsoleUi : public UiPort {
   int SelectFromList(const char* title, const std::vector<std::string>& entries) override;
   bool AskText(const char* prompt, std::string& text) override;
   void ShowMessage(const char* text, const char* caption) override;
+  // The console has no settings window: a first run takes the defaults.
+  bool OpenSettingsWindow() override { return false; }
+  // Every request is printed when it is posted, so nothing is left to wait for.
+  void RunFromMessageLoop(std::function<void()> work) override {
+    if (work) work();
+  }
 
   // CR, LF and TAB inside a text written as \r, \n and \t.
   static std::string Escape(const char* text);

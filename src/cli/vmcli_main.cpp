@@ -2,22 +2,23 @@
 //   vmcli [--answer yes|no|cancel]... SENTENCE...   handle each sentence as typed
 //   vmcli --parse SENTENCE                          show what the parser matches
 //   vmcli --preview SENTENCE                        show the preview of a sentence
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
+#include "app/startup.h"
 #include "cli/console_ui.h"
 #include "execution/input_handler.h"
-#include "support/log.h"
 #include "language/parser.h"
 #include "language/vocabulary.h"
+#include "support/log.h"
+#include "support/seam.h"
 #include "support/text.h"
+#include "support/win32_owners.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::string Name(int32_t key, const vm::NameEntry* table) {
 }
 
 int PrintParse(const std::string& sentence) {
-  memset(&vm::g_ParseSession, 0, sizeof vm::g_ParseSession);
+  vm::g_ParseSession = vm::ParseSession{};
   vm::CmdTemplate* t = vm::ParseCommandStr(vm::g_ParseSession, sentence.c_str());
   if (t == nullptr) {
     puts("no command");
@@ -63,15 +64,13 @@ int PrintPreview(const std::u16string& sentence) {
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::wstring w(argv[i]);
-    args.push_back(vm::Utf16ToUtf8(std::u16string(w.begin(), w.end())));
-  }
+  for (int i = 1; i < argc; ++i) args.push_back(vm::win::Narrow(argv[i]));
   if (args.empty()) return Usage();
 
   vm::SetLogConsole(stderr);  // standard output carries the answers only
   vm::ConsoleUi ui(stdout, stdin);
-  vm::SetUiPort(&ui);
+  vm::ScopedSeam<vm::UiPort> useConsole(ui);
+  vm::ProgramParts parts;
   if (vm::InitLogic() != 1) {
     fputs("vmcli: the language data could not be loaded (see the log)\n", stderr);
     return 1;

@@ -1,14 +1,36 @@
+// The calculator and system executors, and the maker of the executor families
+// whose code lives in this module.
 #include "execution/calc_exec.h"
 
 #include <cstring>
 
 #include "execution/calculator.h"
 #include "execution/system_edge.h"
+#include "support/seam.h"
 
 namespace vm {
 
 namespace {
-SystemActions g_actions = {SystemShutdown, SystemLogoff};
+class BuiltInExecutors final : public ExecutorMaker {
+ public:
+  std::unique_ptr<CBaseExec> Make(int32_t exeType) override { return MakeBuiltInExecutor(exeType); }
+};
+}  // namespace
+
+std::unique_ptr<CBaseExec> MakeBuiltInExecutor(int32_t exeType) {
+  switch (exeType) {
+    case EXE_CALC:
+      return std::make_unique<CCalcExec>();
+    case EXE_SYS:
+      return std::make_unique<CSysExec>();
+    default:
+      return nullptr;
+  }
+}
+
+ExecutorMaker& ExecutorMaker::Default() {
+  static BuiltInExecutors maker;
+  return maker;
 }
 
 int32_t CCalcExec::Execute(CommandDef&, CmdTemplate& tmpl, ParseSession& parse, ExecResult& result) {
@@ -26,21 +48,12 @@ int32_t CCalcExec::Execute(CommandDef&, CmdTemplate& tmpl, ParseSession& parse, 
 int32_t CSysExec::Execute(CommandDef&, CmdTemplate& tmpl, ParseSession&, ExecResult&) {
   switch (tmpl.command) {
     case CM_OFF:
-      return g_actions.shutdown();
+      return Seam<SystemEdge>::Get().Shutdown();
     case CM_LOGOUT:
-      return g_actions.logoff();
+      return Seam<SystemEdge>::Get().Logoff();
     default:
       return 0;
   }
-}
-
-void SetSystemActions(const SystemActions* actions) {
-  g_actions = actions != nullptr ? *actions : SystemActions{SystemShutdown, SystemLogoff};
-}
-
-void RegisterBuiltInExecutors() {
-  RegisterExecutor(EXE_CALC, []() -> CBaseExec* { return new CCalcExec; });
-  RegisterExecutor(EXE_SYS, []() -> CBaseExec* { return new CSysExec; });
 }
 
 }  // namespace vm

@@ -17,14 +17,4 @@ class CSysExec : public CBaseExec {
   int32_t Execute(CommandDef& command, CmdTemplate& tmpl, ParseSession& parse, ExecResult& result) override;
 };
 
-// The two Windows calls of CSysExec; tests replace them.
-struct SystemActions {
-  int32_t (*shutdown)();
-  int32_t (*logoff)();
-};
-void SetSystemActions(const SystemActions* actions);  // nullptr: the real ones
-
-// Registers the executors of this module with the factory.
-void RegisterBuiltInExecutors();
-
 }  // namespace vm

@@ -20,8 +20,10 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "support/ascii.h"
 #include "support/log.h"
 #include "support/text.h"
 
@@ -89,26 +91,16 @@ constexpr FunctionName kFunctions[] = {
     {"tan(", 4, 1, Fn::Tan},     {"tanh(", 5, 1, Fn::Tanh},
 };
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsHexDigit(char c) {
-  char l = AsciiLower(c);
+  char l = FoldAscii(c);
   return IsDigit(c) || (l >= 'a' && l <= 'f');
 }
 
 // What may follow "pi" or "e" for them to be read as the constants.
 bool IsTerminator(char c) {
   return c == '\0' || c == '%' || c == ')' || c == '*' || c == '+' || c == ',' || c == '-' || c == '/';
-}
-
-bool StartsWithNoCase(const char* text, size_t length, const char* lowerName, size_t nameLength) {
-  if (length < nameLength) return false;
-  for (size_t i = 0; i < nameLength; ++i) {
-    if (AsciiLower(text[i]) != lowerName[i]) return false;
-  }
-  return true;
 }
 
 // True when the range ends at i or the character there is a terminator.
@@ -227,24 +219,24 @@ std::optional<double> Calculator::Expression(const char* text, size_t length) {
 std::optional<double> Calculator::Primary(const char* text, size_t length, size_t& used) {
   used = 0;
   for (const FunctionName& f : kFunctions) {
-    if (StartsWithNoCase(text, length, f.name, f.length)) {
+    if (StartsWithNoCase(std::string_view(text, length), std::string_view(f.name, f.length))) {
       return Function(f, text + f.length, length - f.length, used);
     }
   }
 
-  if (length >= 2 && text[0] == '0' && AsciiLower(text[1]) == 'x') {
+  if (length >= 2 && text[0] == '0' && FoldAscii(text[1]) == 'x') {
     // Hexadecimal is a 32-bit pattern: 0xFFFFFFFF is -1. Digits beyond eight
     // push the high ones out.
     uint32_t bits = 0;
     size_t i = 2;
     for (; i < length && IsHexDigit(text[i]); ++i) {
-      char l = AsciiLower(text[i]);
+      char l = FoldAscii(text[i]);
       bits = (bits << 4) | static_cast<uint32_t>(IsDigit(l) ? l - '0' : l - 'a' + 10);
     }
     used = i;
     return static_cast<double>(static_cast<int32_t>(bits));
   }
-  if (length >= 2 && text[0] == '0' && AsciiLower(text[1]) == 'b') {
+  if (length >= 2 && text[0] == '0' && FoldAscii(text[1]) == 'b') {
     uint32_t bits = 0;
     size_t i = 2;
     for (; i < length && (text[i] == '0' || text[i] == '1'); ++i) {
@@ -255,7 +247,7 @@ std::optional<double> Calculator::Primary(const char* text, size_t length, size_
   }
 
   if (length == 0 || (!IsDigit(text[0]) && text[0] != '.')) {
-    if (StartsWithNoCase(text, length, "pi", 2) && TerminatedAt(text, length, 2)) {
+    if (StartsWithNoCase(std::string_view(text, length), "pi") && TerminatedAt(text, length, 2)) {
       used = 2;
       return kPi;
     }
@@ -277,7 +269,7 @@ std::optional<double> Calculator::Decimal(const char* text, size_t length, size_
   if (i < length && text[i] == '.') ++i;
   for (; i < length && IsDigit(text[i]); ++i) ++digits;
   if (digits == 0) return Fail(kSyntaxError);  // a lone "."
-  if (i < length && AsciiLower(text[i]) == 'e') {
+  if (i < length && FoldAscii(text[i]) == 'e') {
     ++i;
     if (i < length && (text[i] == '+' || text[i] == '-')) ++i;
     while (i < length && IsDigit(text[i])) ++i;

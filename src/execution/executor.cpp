@@ -4,10 +4,13 @@
 #include <cstring>
 #include <exception>
 
+#include "arguments/arg_sources.h"
 #include "arguments/verifiers.h"
 #include "language/parser.h"
 #include "language/string_table.h"
 #include "support/log.h"
+#include "support/process_state.h"
+#include "support/seam.h"
 #include "support/text.h"
 #include "support/ui.h"
 
@@ -15,16 +18,22 @@ namespace vm {
 
 namespace {
 
-CBaseExec* g_execs[kExecutorFamilies] = {};
-ExecCreator g_creators[kExecutorFamilies] = {};
-
-constexpr int kMaxSources = 7;
-ArgSourceFn g_sources[kMaxSources] = {};
-int g_sourceCount = 0;
+std::unique_ptr<CBaseExec> g_execs[kExecutorFamilies];
 
 // Entries for declared arguments that find no place among the four values (the
 // filled values and the unbound arguments together need more than four).
 ArgValue g_spareValues[kMaxArgs];
+
+const ProcessStateReset kReset([] {
+  ReleaseExecs();
+  for (ArgValue& v : g_spareValues) v = ArgValue{};
+});
+
+// Asks the sources in place, if any, for a value of slot.
+bool Predict(const ArgSlot& slot, ArgValue& value, ExecResult& result) {
+  ArgPredictor* sources = Seam<ArgPredictor>::Current();
+  return sources != nullptr && sources->Predict(slot, value, result) > 0;
+}
 
 constexpr int kIdMissingArg = 50007;
 constexpr int kIdInvalidArg = 50008;
@@ -55,44 +64,35 @@ int32_t VerifyValue(ArgValue& value, ExecResult& result, const ArgSlot& slot) {
 
 }  // namespace
 
-void RegisterExecutor(int32_t exeType, ExecCreator creator) {
-  if (exeType >= 0 && exeType < kExecutorFamilies) g_creators[exeType] = creator;
-}
-
-void SetArgSources(const ArgSourceFn* sources, int count) {
-  g_sourceCount = 0;
-  for (int i = 0; i < count && i < kMaxSources; ++i) g_sources[g_sourceCount++] = sources[i];
-}
-
 CBaseExec* ExecFactory(int32_t exeType) {
   if (exeType < 0 || exeType >= kExecutorFamilies) {
     Log(1, LOG_FILE_AND_DEBUGGER, "ExecFactory: No supported exec for command %d\n", exeType);
     return nullptr;
   }
-  if (g_execs[exeType] == nullptr) {
-    CBaseExec* exec = nullptr;
+  if (!g_execs[exeType]) {
+    std::unique_ptr<CBaseExec> exec;
     try {
-      exec = g_creators[exeType] != nullptr ? g_creators[exeType]() : nullptr;
+      exec = Seam<ExecutorMaker>::Get().Make(exeType);
     } catch (...) {
-      exec = nullptr;
+      exec.reset();
     }
-    if (exec == nullptr) {
+    if (!exec) {
       Log(1, LOG_FILE_AND_DEBUGGER, "ExecFactory: Failed to create exec type  %d\n", exeType);
       return nullptr;
     }
     if (exec->Init() < 0) {
       // Never handed out; the next command of the family tries again.
       Log(1, LOG_FILE_AND_DEBUGGER, "ExecFactory: Failed to init exec type  %d\n", exeType);
-      delete exec;
       return nullptr;
     }
-    g_execs[exeType] = exec;
+    g_execs[exeType] = std::move(exec);
   }
-  return g_execs[exeType];
+  return g_execs[exeType].get();
 }
 
 int32_t ExecuteCmd(CommandDef& command, CmdTemplate& tmpl, ParseSession& parse, ExecResult& result) {
   try {
+    parse.command = &command;
     CBaseExec* exec = ExecFactory(command.ExecutionType);
     if (exec == nullptr) {
       Log(1, LOG_FILE_AND_DEBUGGER, "Error allocating exec\n");
@@ -115,11 +115,10 @@ int32_t ExecuteCmd(CommandDef& command, CmdTemplate& tmpl, ParseSession& parse, 
 }
 
 int32_t ReleaseExecs() {
-  for (CBaseExec*& exec : g_execs) {
-    if (exec == nullptr) continue;
+  for (std::unique_ptr<CBaseExec>& exec : g_execs) {
+    if (!exec) continue;
     exec->Uninit();
-    delete exec;
-    exec = nullptr;
+    exec.reset();
   }
   return 1;
 }
@@ -128,6 +127,11 @@ int32_t CBaseExec::Execute(CommandDef&, CmdTemplate&, ParseSession&, ExecResult&
 
 int32_t CBaseExec::ValidateArgs(ParseSession& parse, CmdTemplate& tmpl, ExecResult& result) {
   try {
+    if (parse.command == nullptr) {
+      // Only ExecuteCmd sets the command; a session without one has nothing to bind.
+      Log(1, LOG_FILE_AND_DEBUGGER, "CBaseExec::ValidateArgs: no command\n");
+      return -1;
+    }
     CommandDef& command = *parse.command;
     int n = 0;
     for (; n < kMaxArgs && parse.args[n].filled; ++n) parse.args[n].type = tmpl.argTypes[n];
@@ -167,9 +171,7 @@ int32_t CBaseExec::ValidateArgs(ParseSession& parse, CmdTemplate& tmpl, ExecResu
       }
       if (c & COND_ARG_USER_INPUT_MANDATORY) return FailArg(result, kIdMissingArg, slot);
       if (c & COND_PREDICT) {
-        bool predicted = false;
-        for (int s = 0; s < g_sourceCount && !predicted; ++s) predicted = g_sources[s](slot, v, result) > 0;
-        if (predicted) {
+        if (Predict(slot, v, result)) {
           if (VerifyValue(v, result, slot) < 0) return -1;
           continue;
         }

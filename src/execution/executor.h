@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "language/catalogue.h"
 #include "language/parse_session.h"
@@ -30,25 +31,31 @@ class CBaseExec {
   virtual int32_t Confirm(CommandDef& command, CmdTemplate& tmpl, ParseSession& parse);
 };
 
-// The executor of an EXE_ family, created and initialised on first use; nullptr
-// when there is none (logged).
+// Makes the executor of an EXE_ family. The default knows the families whose
+// code lives in this module; the program's start-up puts in place a maker that
+// also knows those of the modules above.
+class ExecutorMaker {
+ public:
+  virtual ~ExecutorMaker() = default;
+  // A new executor of the family, or nullptr when the maker has none.
+  virtual std::unique_ptr<CBaseExec> Make(int32_t exeType) = 0;
+  static ExecutorMaker& Default();
+};
+
+// The executors of the families whose code lives in this module (calculator,
+// system); nullptr for every other family.
+std::unique_ptr<CBaseExec> MakeBuiltInExecutor(int32_t exeType);
+
+// The executor of an EXE_ family, made and initialised on first use and kept
+// until ReleaseExecs; nullptr when there is none (logged).
 CBaseExec* ExecFactory(int32_t exeType);
-// Validates, confirms and executes; the executor's result, or -1.
+// Sets the command into the session, then validates, confirms and executes; the
+// executor's result, or -1.
 int32_t ExecuteCmd(CommandDef& command, CmdTemplate& tmpl, ParseSession& parse, ExecResult& result);
 // Uninitialises and deletes every executor. Returns 1.
 int32_t ReleaseExecs();
 
-// How an executor class is made; families whose code lives in later modules
-// register theirs here before the first command.
-using ExecCreator = CBaseExec* (*)();
-void RegisterExecutor(int32_t exeType, ExecCreator creator);
-
 // The text Confirm shows for a command (its ConfirmationFormater expanded).
 void ExpandConfirmation(const CommandDef& command, const ParseSession& parse, char* out, size_t capacity);
-
-// A source that predicts a missing argument value: above 0 when it filled value.
-using ArgSourceFn = int32_t (*)(const ArgSlot& slot, ArgValue& value, ExecResult& result);
-// The sources asked, in order, for an argument with COND_PREDICT.
-void SetArgSources(const ArgSourceFn* sources, int count);
 
 }  // namespace vm

@@ -2,14 +2,21 @@
 // address; what none of them takes is reported as unrecognised. The drive-letter,
 // script, existing-path and folder-command steps belong to the shell executor and
 // the script files, which are not part of this program yet.
+//
+// The session, the result and the built-in shell template are single and
+// process-wide, and a command may wait in a question while the message loop runs;
+// so a depth-0 sentence is "in hand" from its start to its end, and whatever
+// arrives meanwhile (another sentence, a preview, a reload of the data) is queued
+// and run in order from the message loop once it is done.
 #include "execution/input_handler.h"
 
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <string>
+#include <utility>
 
-#include "arguments/time_parser.h"
 #include "arguments/verifiers.h"
-#include "execution/calc_exec.h"
 #include "execution/calculator.h"
 #include "execution/executor.h"
 #include "language/catalogue.h"
@@ -18,10 +25,11 @@
 #include "language/settings.h"
 #include "language/string_table.h"
 #include "language/usage_stats.h"
-#include "language/words.h"
 #include "support/data_locations.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/process_state.h"
+#include "support/seam.h"
 #include "support/text.h"
 #include "support/ui.h"
 
@@ -36,31 +44,85 @@ constexpr int kIdNothingMatched = 50062;
 constexpr int kIdNoMatchDetail = 50089;
 constexpr int kIdReportQuestion = 50059;
 constexpr int kIdReportQuestion2 = 50060;
-constexpr int kIdWordsFailed = 50028;
-constexpr int kIdLexFailed = 50029;
-constexpr int kIdCmdsFailed = 50030;
-constexpr int kIdPathFailed = 50031;
-constexpr int kIdStartFailed = 50034;
-constexpr int kIdProgramTitle = 50001;
-
 char g_sentence[kSentenceMax];
 
-const char* UiText(int id) {
-  const char* s = GetString(id);
-  return s != nullptr ? s : "";
+bool g_inHand = false;
+bool g_scheduled = false;
+std::deque<std::function<void()>> g_waiting;
+
+const ProcessStateReset kReset([] {
+  g_ExecResult = ExecResult{};
+  g_sentence[0] = '\0';
+  g_inHand = false;
+  g_scheduled = false;
+  g_waiting.clear();
+});
+
+void RunOneWaiting();
+
+// What waits runs from the message loop, one piece a turn: the bar reads the
+// text of a posted request only when its loop gets to it, and the next sentence
+// must not overwrite the result before that.
+void ScheduleWaiting() {
+  if (g_waiting.empty() || g_inHand || g_scheduled) return;
+  g_scheduled = true;
+  Seam<UiPort>::Get().RunFromMessageLoop([] {
+    g_scheduled = false;
+    RunOneWaiting();
+  });
 }
 
-// A level-0 message: logged and shown to the user.
-void ShowFailure(int id) { Log(0, LOG_TO_FILE | LOG_TO_MSGBOX, "%s", UiText(id)); }
+void RunOneWaiting() {
+  if (g_inHand || g_waiting.empty()) return;
+  std::function<void()> work = std::move(g_waiting.front());
+  g_waiting.pop_front();
+  try {
+    work();
+  } catch (...) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "HandleUserInput:: Unknown Exception\n");
+  }
+  ScheduleWaiting();
+}
+
+void HandleOne(const char16_t* text, CompletionResult* preview, int depth);
+
+// A depth-0 sentence, in hand from its start to its end.
+void HandleInHand(const char16_t* text, CompletionResult* preview) {
+  g_inHand = true;
+  HandleOne(text, preview, 0);
+  g_inHand = false;
+  ScheduleWaiting();
+}
 
 }  // namespace
+
+bool SentenceInHand() { return g_inHand; }
+
+void WhenNoSentenceInHand(std::function<void()> work) {
+  if (!work) return;
+  if (!g_inHand && g_waiting.empty()) {
+    work();
+    return;
+  }
+  g_waiting.push_back(std::move(work));
+  ScheduleWaiting();
+}
+
+void RebuildLanguageData() {
+  if (LanguageRebuild* loader = Seam<LanguageRebuild>::Current()) {
+    loader->Rebuild();
+  } else {
+    Log(1, LOG_FILE_AND_DEBUGGER, "RebuildLanguageData: no data loader\n");
+  }
+}
 
 void ReportUnmatched(const char* sentence) {
   switch (g_Settings.ReportParserError) {
     case 0:
       return;
     case 1: {
-      std::string question = std::string(UiText(kIdReportQuestion)) + "\r\n" + UiText(kIdReportQuestion2);
+      std::string question =
+          std::string(GetStringOrEmpty(kIdReportQuestion)) + "\r\n" + GetStringOrEmpty(kIdReportQuestion2);
       int answer = AskYesNoCancel(question.c_str());
       if (answer == ANSWER_CANCEL) return;  // asked again next time
       g_Settings.ReportParserError = answer == ANSWER_YES ? 2 : 0;
@@ -83,6 +145,25 @@ void ReportUnmatched(const char* sentence) {
 }
 
 void HandleUserInput(const char16_t* text, CompletionResult* preview, int depth) {
+  if (depth != 0) {
+    // A script's lines run inside the sentence that named the script.
+    HandleOne(text, preview, depth);
+    return;
+  }
+  if (text == nullptr || text[0] == u'\0') return;
+  if (g_inHand || !g_waiting.empty()) {
+    Log(3, LOG_FILE_AND_DEBUGGER, "HandleUserInput: waits for the sentence in hand\n");
+    std::u16string copy(text);
+    g_waiting.push_back([copy, preview] { HandleInHand(copy.c_str(), preview); });
+    ScheduleWaiting();
+    return;
+  }
+  HandleInHand(text, preview);
+}
+
+namespace {
+
+void HandleOne(const char16_t* text, CompletionResult* preview, int depth) {
   (void)depth;  // the nesting depth matters to script files only
   try {
     if (text == nullptr || text[0] == u'\0') return;
@@ -112,11 +193,11 @@ void HandleUserInput(const char16_t* text, CompletionResult* preview, int depth)
       } else {
         if (preview != nullptr) {
           preview->kind = KIND_NO_MATCH;
-          preview->detail = UiText(kIdNoMatchDetail);
+          preview->detail = GetStringOrEmpty(kIdNoMatchDetail);
           return;
         }
         ReportUnmatched(g_sentence);
-        PostUiRequest(UiText(kIdNothingMatched), RES_RESULT_LINE);
+        PostUiRequest(GetStringOrEmpty(kIdNothingMatched), RES_RESULT_LINE);
         if (g_RebuildLanguageData) RebuildLanguageData();
         return;
       }
@@ -133,8 +214,7 @@ void HandleUserInput(const char16_t* text, CompletionResult* preview, int depth)
       return;
     }
 
-    PostUiRequest(UiText(kIdWorking), RES_RESULT_LINE);
-    g_ParseSession.command = &g_Commands[tmpl->command];
+    PostUiRequest(GetStringOrEmpty(kIdWorking), RES_RESULT_LINE);
     ExecuteCmd(g_Commands[tmpl->command], *tmpl, g_ParseSession, g_ExecResult);
     PostUiRequest(g_ExecResult.text, g_ExecResult.kind);
     CountCommand(tmpl->command, true);
@@ -145,79 +225,6 @@ void HandleUserInput(const char16_t* text, CompletionResult* preview, int depth)
   }
 }
 
-int LoadData(int flags) {
-  const bool counting = (flags & LOAD_COUNTING) != 0;
-  char path[kMaxPath];
-  if (GenerateUserDirFname("\\Contacts.bin", path) != 1) {
-    ShowFailure(kIdPathFailed);
-    return -1;
-  }
-  if (flags & (LOAD_LEXICON | LOAD_USER_FOLDER)) {
-    if (GenerateAllUserDirFname("\\Words.xml", path) != 1 || LoadWords(path) != 1) {
-      ShowFailure(kIdWordsFailed);
-      return -1;
-    }
-    char lex[kMaxPath];
-    bool haveLex = (flags & LOAD_LEXICON) && GenerateAllUserDirFname("\\Lex.xml", lex) == 1;
-    if ((flags & LOAD_LEXICON) && !haveLex) {
-      ShowFailure(kIdLexFailed);
-      return -1;
-    }
-    if (InitParser(haveLex ? lex : nullptr, counting) != 1) {
-      ShowFailure(kIdLexFailed);
-      return -1;
-    }
-  }
-  if (flags & LOAD_CATALOGUE) {
-    if (GenerateAllUserDirFname("\\Cmds.xml", path) != 1 || LoadCmds(path) < 0) {
-      ShowFailure(kIdCmdsFailed);
-      return -1;
-    }
-  }
-  return 1;
-}
-
-int InitLogic() {
-  try {
-    memset(&g_ParseSession, 0, sizeof g_ParseSession);
-    char path[kMaxPath];
-    if (GenerateAllUserDirFname("\\lang.xml", path) != 1 || LoadStrings(path) != 1) {
-      Log(1, LOG_FILE_AND_DEBUGGER, "Failed to Init Mutli-Lang Data\n");
-      return -1;
-    }
-    if (const char* title = GetString(kIdProgramTitle)) SetProgramTitle(title);
-    InitTimePars();
-    if (LoadSettings(false) != 1) {
-      Log(1, LOG_FILE_AND_DEBUGGER, "Failed to load config\n");
-      return -1;
-    }
-    LoadStat();
-    CountStart(true);
-    int flags = LOAD_LEXICON | LOAD_CATALOGUE | LOAD_USER_FOLDER;
-    if (g_Settings.FirstTime) {
-      flags |= LOAD_CONTACTS;
-      g_Settings.FirstTime = 0;
-      SaveSettings(SettingsPath());
-      char documents[kMaxPath];
-      if (GetShellFolder("Personal", documents, sizeof documents) != 1 ||
-          MakeDir((std::string(documents) + "\\Velmarin").c_str()) != 1) {
-        Log(1, LOG_FILE_AND_DEBUGGER, "error MakeDir\n");
-        return -1;
-      }
-    }
-    RegisterBuiltInExecutors();
-    LoadData(flags | LOAD_COUNTING);
-    if (LoadData(flags) != 1) {
-      ShowFailure(kIdStartFailed);
-      return -1;
-    }
-    return 1;
-  } catch (...) {
-    Log(1, LOG_FILE_AND_DEBUGGER, "InitLogig:: Unknown Exception\n");
-    return -1;
-  }
-}
-
-void RebuildLanguageData() { LoadData(LOAD_LEXICON | LOAD_CATALOGUE | LOAD_USER_FOLDER); }
+}  // namespace
 
 }  // namespace vm

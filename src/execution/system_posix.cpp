@@ -4,7 +4,17 @@
 
 namespace vm {
 
-int32_t SystemShutdown() { return 0; }
-int32_t SystemLogoff() { return 0; }
+namespace {
+class NoSession final : public SystemEdge {
+ public:
+  int32_t Shutdown() override { return 0; }
+  int32_t Logoff() override { return 0; }
+};
+}  // namespace
+
+SystemEdge& SystemEdge::Default() {
+  static NoSession edge;
+  return edge;
+}
 
 }  // namespace vm

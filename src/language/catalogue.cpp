@@ -5,18 +5,23 @@
 // block had stored. A command that appears twice is read into the same entry again.
 #include "language/catalogue.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "language/envelope.h"
+#include "support/ascii.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/process_state.h"
 #include "support/tagged_line.h"
 #include "support/text.h"
 
 namespace vm {
 
 CommandDef g_Commands[kNumCommands];
+
+namespace {
+const ProcessStateReset kReset([] { memset(g_Commands, 0, sizeof g_Commands); });
+}  // namespace
 
 namespace {
 
@@ -127,7 +132,7 @@ bool CmdsParser::Text(char* line, const char* tag, char* field, size_t size, Cmd
 bool CmdsParser::Number(char* line, const char* tag, int32_t& field, CmdState next) {
   const char* value = GetTagValue(tag, line);
   if (value == nullptr) return false;
-  field = atoi(value);
+  field = ReadDecimal(value);
   state_ = next;
   return true;
 }
@@ -142,7 +147,7 @@ bool CmdsParser::Enumerated(char* line, const char* tag, const NameEntry* table,
 bool CmdsParser::ArgsNum(char* line) {
   const char* value = GetTagValue("<ArgsNum>", line);
   if (value == nullptr) return false;
-  int n = atoi(value);
+  int n = ReadDecimal(value);
   if (n > 4) {
     Log(1, LOG_FILE_AND_DEBUGGER, "To many Args %d\n", n);
     return false;

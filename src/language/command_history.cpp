@@ -11,6 +11,7 @@
 #include "support/data_locations.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/process_state.h"
 #include "support/text.h"
 
 namespace vm {
@@ -27,6 +28,8 @@ History& Ring() {
   static History h;
   return h;
 }
+
+const ProcessStateReset kReset([] { Ring() = History{}; });
 
 // Lower case for comparing prefixes: ASCII, Latin-1, Latin Extended-A, Greek and
 // Cyrillic capitals. Written out so both builds compare alike.

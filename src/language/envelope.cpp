@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/encoders.h"
+#include "support/process_state.h"
 #include "support/tagged_line.h"
 
 namespace vm {
@@ -13,14 +14,7 @@ namespace {
 // One stream for the whole process: files are read one after another.
 Keystream g_keystream;
 
-int Base64Value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+const ProcessStateReset kReset([] { g_keystream = Keystream(); });
 
 }  // namespace
 
@@ -33,24 +27,6 @@ uint32_t EnvelopeSeed(const char* header, size_t headerLen) {
   for (const char* k = kEnvelopeKey; *k != '\0'; ++k) mix(static_cast<unsigned char>(*k));
   for (size_t i = 0; i < headerLen; ++i) mix(static_cast<unsigned char>(header[i]));
   return h % kKeystreamModulus;
-}
-
-size_t EnvelopeBase64Decode(const char* text, size_t textLen, unsigned char* out, size_t capacity) {
-  size_t n = 0;
-  unsigned acc = 0;
-  int bits = 0;
-  for (size_t i = 0; i < textLen; ++i) {
-    int v = Base64Value(static_cast<unsigned char>(text[i]));
-    if (v < 0) break;
-    acc = (acc << 6) | static_cast<unsigned>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      if (n == capacity) return n;
-      out[n++] = static_cast<unsigned char>((acc >> bits) & 0xFF);
-    }
-  }
-  return n;
 }
 
 size_t ReadEnvelopeLine(const char* raw, char* out, size_t capacity, int lineIndex) {
@@ -70,7 +46,7 @@ size_t ReadEnvelopeLine(const char* raw, char* out, size_t capacity, int lineInd
   }
   if (rawLen == 0) return 0;
   auto* bytes = reinterpret_cast<unsigned char*>(out);
-  size_t n = EnvelopeBase64Decode(raw, rawLen, bytes, capacity - 1);
+  size_t n = Base64Decode(raw, rawLen, bytes, capacity - 1);
   for (size_t i = 0; i < n; ++i) bytes[i] ^= g_keystream.Next();
   return rawLen;
 }
@@ -78,8 +54,8 @@ size_t ReadEnvelopeLine(const char* raw, char* out, size_t capacity, int lineInd
 std::string EnvelopeEncodeLine(const std::string& plain, Keystream& ks) {
   std::string mixed(plain);
   for (char& c : mixed) c = static_cast<char>(static_cast<unsigned char>(c) ^ ks.Next());
-  std::string out(4 * ((mixed.size() + 2) / 3) + 1, '\0');
-  int len = Base64Encode(reinterpret_cast<const unsigned char*>(mixed.data()), mixed.size(), out.data());
+  std::string out(Base64EncodedSize(mixed.size()), '\0');
+  int len = Base64Encode(reinterpret_cast<const unsigned char*>(mixed.data()), mixed.size(), out.data(), out.size());
   out.resize(static_cast<size_t>(len));
   return out;
 }

@@ -21,11 +21,6 @@ inline constexpr size_t kEnvelopeMaxPlain = 126;
 // Seed of a file's keystream: the key's bytes, then the header's.
 uint32_t EnvelopeSeed(const char* header, size_t headerLen);
 
-// The envelope's own Base64 reading: stops at the first byte outside the alphabet
-// ("=" included); a last group of 2 or 3 characters gives 1 or 2 bytes, a lone
-// character none. Writes at most capacity bytes; returns the count.
-size_t EnvelopeBase64Decode(const char* text, size_t textLen, unsigned char* out, size_t capacity);
-
 // Decodes one raw line of a data file into out (capacity bytes, always
 // terminated), lineIndex being the number of lines counted so far:
 //  - lineIndex 0, under 5 bytes: copied as it is, returns 0 (not counted);

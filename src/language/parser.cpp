@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "support/log.h"
+#include "support/process_state.h"
 #include "support/text.h"
 
 namespace vm {
@@ -26,6 +27,13 @@ CmdTemplate g_builtIns[3] = {
 
 // The words of the sentence point into this working copy.
 char g_workCopy[260];
+
+const ProcessStateReset kReset([] {
+  g_ParseSession = ParseSession{};
+  g_RebuildLanguageData = false;
+  g_builtIns[BUILTIN_SHELL].text[0] = '\0';
+  g_workCopy[0] = '\0';
+});
 
 bool IsStar(const WordNode* node) { return strcmp(node->Word, "*") == 0; }
 
@@ -74,99 +82,135 @@ void FillArg(ParseSession& parse, int index, const char* word) {
 
 void ClearArgs(ParseSession& parse) { memset(parse.args, 0, sizeof parse.args); }
 
-CmdTemplate* ParseCommand(ParseSession& parse) {
+namespace {
+
+// Where the walk stands after the words handled so far.
+enum class WalkState {
+  Start,     // no word yet
+  Pattern,   // the last word was a word of the pattern, or a "*" that took none
+  FreeText,  // the last word went into the current argument through a "*"
+};
+
+// What a word does to the walk.
+enum class WordStep {
+  Place,     // a node was found or a "*" takes the word: step 4 follows
+  Absorbed,  // the word went into the argument of a finished pattern
+  Stop,      // the words after a completed indexed program are its argument
+  Fail,      // no pattern goes on with this word
+};
+
+struct Walk {
+  explicit Walk(ParseSession& p) : parse(p) {}
+
+  ParseSession& parse;
+  WalkState state = WalkState::Start;
   WordNode* current = nullptr;
-  WordNode* collecting = nullptr;
-  WordNode* tookRest = nullptr;
-  bool freeText = false;
-  int a = 0;
-  int level = 0;
-  const int count = parse.wordCount;
-  for (int i = 0; i < count; ++i) {
-    const char* w = parse.words[i];
-    if (level == 0) {
-      current = FindFirstWord(w);
-      if (current == nullptr) {
-        WordNode* star = FindFirstWord("*");
-        if (star == nullptr) {
-          NotInLexicon(parse, 1, parse.words[0]);
-          return nullptr;
-        }
-        collecting = star;
-        freeText = true;
-      }
-    } else {
-      if (current == nullptr) break;
-      bool scan = true;
-      if (current->pChild == nullptr) {
-        if (!freeText) {
-          if (tookRest == nullptr) {
-            NotInLexicon(parse, 1, w);
-            return nullptr;
-          }
-          break;
-        }
-        if (current->pTmplEntry != nullptr || current->Command != nullptr) {
-          FillArg(parse, a, w);
-          continue;
-        }
-        scan = true;  // it finds nothing below
-      }
-      if (scan) {
-        if (!freeText) collecting = nullptr;
-        WordNode* parent = current;
-        current = nullptr;
-        for (WordNode* c = parent->pChild; c != nullptr; c = c->pNeighbor) {
-          if (SameWord(w, c)) {
-            current = c;
-            if (freeText && !IsStar(c)) {
-              freeText = false;
-              if (a < kMaxArgs - 1) ++a;
-              collecting = nullptr;
-            }
-            break;
-          }
-          if (!freeText && IsStar(c)) {
-            FillArg(parse, a, nullptr);
-            collecting = c;
-          }
-        }
-      }
-    }
-    // Step 4: the collecting node takes the word, or the node found goes on.
-    if (current == nullptr && collecting != nullptr) {
-      current = collecting;
-      freeText = true;
-      FillArg(parse, a, w);
-    } else if (current != nullptr) {
-      if (freeText) {
-        if (a < kMaxArgs - 1) ++a;
-        freeText = false;
-      }
-      if (current->Command != nullptr) {
-        FillArg(parse, a, nullptr);
-        for (int j = i + 1; j < count; ++j) FillArg(parse, a, parse.words[j]);
-        tookRest = current;
-      }
-    }
-    if (!freeText || i == 0) ++level;
+  WordNode* collecting = nullptr;  // the "*" that takes words nothing else takes
+  WordNode* tookRest = nullptr;    // the indexed program that took the rest
+  int arg = 0;
+
+  void NextArg() {
+    if (arg < kMaxArgs - 1) ++arg;
   }
 
-  if (current == nullptr) {
-    if (tookRest == nullptr) {
-      NotInLexicon(parse, 3, count > 0 ? parse.words[count - 1] : "");
+  // The first word: a first-level node, else a leading "*".
+  WordStep First(const char* w) {
+    current = FindFirstWord(w);
+    if (current != nullptr) return WordStep::Place;
+    WordNode* star = FindFirstWord("*");
+    if (star == nullptr) {
+      NotInLexicon(parse, 1, parse.words[0]);
+      return WordStep::Fail;
+    }
+    collecting = star;
+    state = WalkState::FreeText;
+    return WordStep::Place;
+  }
+
+  // A later word: a child of the current node, else the collecting "*".
+  WordStep Later(const char* w) {
+    if (current == nullptr) return WordStep::Stop;
+    if (current->pChild == nullptr) {
+      if (state != WalkState::FreeText) {
+        if (tookRest != nullptr) return WordStep::Stop;
+        NotInLexicon(parse, 1, w);
+        return WordStep::Fail;
+      }
+      if (current->pTmplEntry != nullptr || current->Command != nullptr) {
+        FillArg(parse, arg, w);
+        return WordStep::Absorbed;
+      }
+    }
+    if (state != WalkState::FreeText) collecting = nullptr;
+    WordNode* parent = current;
+    current = nullptr;
+    for (WordNode* c = parent->pChild; c != nullptr; c = c->pNeighbor) {
+      if (SameWord(w, c)) {
+        current = c;
+        if (state == WalkState::FreeText && !IsStar(c)) {
+          state = WalkState::Pattern;
+          NextArg();
+          collecting = nullptr;
+        }
+        break;
+      }
+      // A "*" waits for the word unless an exact sibling, even a later one, takes it.
+      if (state != WalkState::FreeText && IsStar(c)) {
+        FillArg(parse, arg, nullptr);
+        collecting = c;
+      }
+    }
+    return WordStep::Place;
+  }
+
+  // Step 4: the node found goes on, or the collecting "*" takes word i.
+  void Place(int i) {
+    const char* w = parse.words[i];
+    if (current == nullptr && collecting != nullptr) {
+      current = collecting;
+      state = WalkState::FreeText;
+      FillArg(parse, arg, w);
+      return;
+    }
+    if (current == nullptr) return;
+    if (state == WalkState::FreeText) NextArg();
+    state = WalkState::Pattern;
+    if (current->Command != nullptr) {
+      FillArg(parse, arg, nullptr);
+      for (int j = i + 1; j < parse.wordCount; ++j) FillArg(parse, arg, parse.words[j]);
+      tookRest = current;
+    }
+  }
+};
+
+}  // namespace
+
+CmdTemplate* ParseCommand(ParseSession& parse) {
+  Walk walk(parse);
+  for (int i = 0; i < parse.wordCount; ++i) {
+    const char* w = parse.words[i];
+    WordStep step = walk.state == WalkState::Start ? walk.First(w) : walk.Later(w);
+    if (step == WordStep::Fail) return nullptr;
+    if (step == WordStep::Stop) break;
+    if (step == WordStep::Place) walk.Place(i);
+  }
+
+  WordNode* end = walk.current;
+  if (end == nullptr) {
+    if (walk.tookRest == nullptr) {
+      NotInLexicon(parse, 3, parse.wordCount > 0 ? parse.words[parse.wordCount - 1] : "");
       return nullptr;
     }
-    current = tookRest;
+    end = walk.tookRest;
   }
-  if (current->pTmplEntry != nullptr) {
-    CmdTemplate* t = current->pTmplEntry;
+  if (end->pTmplEntry != nullptr) {
+    CmdTemplate* t = end->pTmplEntry;
     for (int j = 0; j < kMaxArgs && t->argTypes[j] != ARG_NONE; ++j) parse.args[j].type = t->argTypes[j];
     return t;
   }
-  if (current->Command != nullptr) {
+  if (end->Command != nullptr) {
     CmdTemplate* shell = BuiltInTemplateRecord(BUILTIN_SHELL);
-    CopyBounded(shell->text, sizeof shell->text, current->Command);
+    CopyBounded(shell->text, sizeof shell->text, end->Command);
     parse.args[0].type = ARG_USER_CMD;
     return shell;
   }

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "language/envelope.h"
-#include "language/profile_edge.h"
 #include "language/string_table.h"
 #include "support/data_locations.h"
 #include "support/encoders.h"
 #include "support/files_edge.h"
 #include "support/keystream.h"
 #include "support/log.h"
+#include "support/process_state.h"
+#include "support/profile_edge.h"
+#include "support/seam.h"
 #include "support/text.h"
+#include "support/ui.h"
 
 namespace vm {
 
@@ -26,7 +29,11 @@ Settings g_Settings;
 namespace {
 
 char g_settingsPath[kMaxPath] = "";
-ConfigurationWindowFn g_configurationWindow = nullptr;
+
+const ProcessStateReset kReset([] {
+  g_Settings = Settings{};
+  g_settingsPath[0] = '\0';
+});
 
 constexpr uint32_t kPasswordSeed = 582746193u;
 constexpr int kIdSettingMissing = 50024;
@@ -140,10 +147,7 @@ int LoadSettingsUnguarded(bool showWindow) {
   SetSettingsPath(path);
   bool exists = PathExists(path);
   if (showWindow || !exists) {
-    if (g_configurationWindow != nullptr) {
-      g_configurationWindow();
-      return 1;
-    }
+    if (Seam<UiPort>::Get().OpenSettingsWindow()) return 1;
     // Without a window (the console front end, tests) a first run takes the
     // defaults of a new file, so the next start finds a complete file.
     if (!exists) {
@@ -160,8 +164,6 @@ int LoadSettingsUnguarded(bool showWindow) {
 
 const char* SettingsPath() { return g_settingsPath; }
 void SetSettingsPath(const char* path) { CopyBounded(g_settingsPath, sizeof g_settingsPath, path); }
-
-void SetConfigurationWindow(ConfigurationWindowFn fn) { g_configurationWindow = fn; }
 
 void DefaultSettings(Settings& s) {
   s = Settings{};
@@ -207,8 +209,9 @@ std::string ScramblePassword(const char* plain) {
   std::vector<unsigned char> bytes(n);
   Keystream ks(kPasswordSeed);
   for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(plain[i]) ^ ks.Next();
-  std::string out(4 * ((n + 2) / 3) + 1, '\0');
-  out.resize(static_cast<size_t>(Base64Encode(bytes.data(), n, out.data())));
+  std::string out(Base64EncodedSize(n), '\0');
+  int length = Base64Encode(bytes.data(), n, out.data(), out.size());
+  out.resize(length > 0 ? static_cast<size_t>(length) : 0);
   return out;
 }
 
@@ -216,7 +219,7 @@ std::string UnscramblePassword(const char* stored) {
   if (stored == nullptr) return std::string();
   size_t len = strlen(stored);
   std::vector<unsigned char> bytes(len / 4 * 3 + 3);
-  size_t n = EnvelopeBase64Decode(stored, len, bytes.data(), bytes.size());
+  size_t n = Base64Decode(stored, len, bytes.data(), bytes.size());
   Keystream ks(kPasswordSeed);
   std::string plain;
   for (size_t i = 0; i < n; ++i) {

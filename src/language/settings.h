@@ -28,8 +28,10 @@ const char* SettingsPath();
 void SetSettingsPath(const char* path);
 
 // Finds (and creates) the per-user data folder and sets the settings path; opens
-// the configuration window when asked or when the file does not exist yet,
-// otherwise reads the file. -1 only when the data folder cannot be had.
+// the configuration window (the user interface's settings window) when asked or
+// when the file does not exist yet, otherwise reads the file. Where there is no
+// such window (the console, tests), a first run takes the defaults of a new
+// file. -1 only when the data folder cannot be had.
 int LoadSettings(bool showWindow);
 // Reads the record from path and sets the log's debug level; -1 (after showing
 // which) when a required key is missing, the keys behind it left cleared.
@@ -47,10 +49,5 @@ void DefaultSettings(Settings& s);
 // (up to 31 bytes, 44 characters stored) is written and read back whole.
 std::string ScramblePassword(const char* plain);
 std::string UnscramblePassword(const char* stored);
-
-// Opens the configuration window; set by the program that has one (the command
-// bar). Without it, LoadSettings falls back to the defaults of a new file.
-using ConfigurationWindowFn = int (*)();
-void SetConfigurationWindow(ConfigurationWindowFn fn);
 
 }  // namespace vm

@@ -13,8 +13,10 @@
 #include <string>
 
 #include "language/envelope.h"
+#include "support/ascii.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/process_state.h"
 #include "support/tagged_line.h"
 #include "support/text.h"
 
@@ -26,25 +28,11 @@ std::unique_ptr<StringEntry[]> g_table;
 int g_count = 0;
 char16_t g_wide[64];
 
-// Decimal value as atoi reads it, but saturated instead of overflowing: a count
-// or id of twenty digits must not be undefined behaviour.
-int64_t ReadDecimal(const char* text) {
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  int64_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (value < (int64_t{1} << 40)) value = value * 10 + (*p - '0');
-  }
-  return negative ? -value : value;
-}
-
-int32_t ClampToInt32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+const ProcessStateReset kReset([] {
+  g_table.reset();
+  g_count = 0;
+  g_wide[0] = u'\0';
+});
 
 enum class LangState { Lang, NumOfEntries, Entry, Name, Id, Str, EntryEnd, LangEnd, Closed };
 
@@ -67,7 +55,7 @@ class LangReader {
       case LangState::Id: {
         const char* value = GetTagValue("<Id>", line);
         if (value == nullptr) return false;
-        entries_[read_].id = ClampToInt32(ReadDecimal(value));
+        entries_[read_].id = ReadDecimal(value);
         state_ = LangState::Str;
         return true;
       }
@@ -113,7 +101,7 @@ class LangReader {
   bool NumOfEntries(char* line) {
     const char* value = GetTagValue("<NumOfEntries>", line);
     if (value == nullptr) return false;
-    int64_t n = ReadDecimal(value);
+    int32_t n = ReadDecimal(value);
     // A count outside what a translation can need is treated as the allocation
     // failing, which is what trusting it would come to.
     if (n >= 0 && n <= kMaxStringEntries) {
@@ -162,7 +150,6 @@ int LoadStringsFrom(FILE* file, const char* path) {
     }
   }
   g_table = reader.Finish(g_count);
-  SetUiStringLookup(GetString);
   return 1;
 }
 
@@ -187,7 +174,6 @@ const char16_t* GetStringW(int id) {
 }
 
 void FreeStrings() {
-  SetUiStringLookup(nullptr);
   g_table.reset();
   g_count = 0;
 }

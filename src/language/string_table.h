@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "support/ui.h"
+
 namespace vm {
 
 // One entry: text (63 bytes and the terminator, zero-filled) and id.
@@ -15,8 +17,7 @@ struct StringEntry {
 };
 
 // Reads path; 1, or -1 (the table is then freed). A file that ends before the
-// declared number of entries still loads. Once loaded, the log's own failure box
-// takes its text from the table.
+// declared number of entries still loads.
 int LoadStrings(const char* path);
 
 // The reading behind LoadStrings, from an open enveloped file; path only names
@@ -29,12 +30,24 @@ inline constexpr int kMaxStringEntries = 32768;
 
 // Text of id, or nullptr when the id is not in the table (or no table is loaded).
 const char* GetString(int id);
+// The same, with "" for an unknown id.
+inline const char* GetStringOrEmpty(int id) {
+  const char* text = GetString(id);
+  return text != nullptr ? text : "";
+}
 
 // GetString as UTF-16 in one process-wide buffer of 64 characters, overwritten by
 // the next call; nullptr when the id is not in the table.
 const char16_t* GetStringW(int id);
 
 void FreeStrings();
+
+// The table as the user-interface strings of the lower layers (the log's own
+// failure box): what GetString has at the time of asking.
+class StringTableStrings final : public UiStrings {
+ public:
+  const char* Text(int id) override { return GetString(id); }
+};
 
 // One value for FormatString: a text or a whole number.
 struct UiArg {

@@ -17,13 +17,17 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "language/envelope.h"
 #include "language/vocabulary.h"
+#include "support/ascii.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/process_state.h"
+#include "support/seam.h"
 #include "support/tagged_line.h"
 #include "support/text.h"
 
@@ -41,18 +45,18 @@ int g_templateCount = 0;
 // Folded first word -> index in g_first, so that placing a first word does not
 // scan the whole table (the table holds thousands of program names).
 std::unordered_map<std::string, int> g_firstIndex;
-ExtraPatternsFn g_extraPatterns = nullptr;
 
-inline unsigned char Fold(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+const ProcessStateReset kReset([] {
+  FreeParser();
+  g_sizes = TreeSizes{};
+});
+
+void AddExtraPatterns(bool sizing) {
+  if (ExtraPatterns* extra = Seam<ExtraPatterns>::Current()) extra->Add(sizing);
 }
 
-std::string FoldWord(const char* w) {
-  std::string s;
-  for (; *w != '\0' && s.size() < kNodeWordSize - 1; ++w)
-    s.push_back(static_cast<char>(Fold(static_cast<unsigned char>(*w))));
-  return s;
-}
+// The key of g_firstIndex: the word as a node would hold it, folded.
+std::string FoldWord(const char* w) { return LowerAscii(std::string_view(w, strnlen(w, kNodeWordSize - 1))); }
 
 void EmptyTree() {
   std::fill(g_first.begin(), g_first.end(), WordNode{});
@@ -170,14 +174,6 @@ bool HasChild(const WordNode* parent, const char* w) {
 enum class LexState { Block, Command, Template, Args, End, Recovery };
 
 }  // namespace
-
-int CompareNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char x = Fold(static_cast<unsigned char>(*a));
-    unsigned char y = Fold(static_cast<unsigned char>(*b));
-    if (x != y || x == 0) return x < y ? -1 : (x > y ? 1 : 0);
-  }
-}
 
 int ParseTemplate(CmdTemplate* record, const char* text, const char* commandLine, bool sizing) {
   if (text == nullptr) return 1;
@@ -349,7 +345,7 @@ int InitParser(const char* lexPath, bool sizing) {
   if (sizing) {
     g_sizes = TreeSizes{};
     if (lexPath != nullptr && ReadLex(lexPath, true) < 0) return -1;
-    if (g_extraPatterns != nullptr) g_extraPatterns(true);
+    AddExtraPatterns(true);
     FreeParser();
     const char* failed = nullptr;
     try {
@@ -371,12 +367,10 @@ int InitParser(const char* lexPath, bool sizing) {
     EmptyTree();
     if (ReadLex(lexPath, false) < 0) return -1;
   }
-  if (g_extraPatterns != nullptr) g_extraPatterns(false);
+  AddExtraPatterns(false);
   SortFirstLevel();
   return 1;
 }
-
-void SetExtraPatterns(ExtraPatternsFn fn) { g_extraPatterns = fn; }
 
 void FreeParser() {
   std::vector<WordNode>().swap(g_first);
@@ -412,14 +406,7 @@ bool FindFirstPrefix(const char* prefix, WordNode** first, WordNode** last) {
   char key[kNodeWordSize];
   CopyBounded(key, sizeof key, prefix);
   size_t n = strlen(key);
-  auto prefixCompare = [&](const WordNode& node) {
-    for (size_t i = 0; i < n; ++i) {
-      unsigned char x = Fold(static_cast<unsigned char>(node.Word[i]));
-      unsigned char y = Fold(static_cast<unsigned char>(key[i]));
-      if (x != y) return x < y ? -1 : 1;
-    }
-    return 0;
-  };
+  auto prefixCompare = [&](const WordNode& node) { return CompareNoCase(node.Word, key, n); };
   int lo = 0;
   int hi = g_firstUsed - 1;
   int found = -1;

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// CompareNoCase is the order of the first-level table.
+#include "support/ascii.h"
+
 namespace vm {
 
 inline constexpr int kMaxTemplateLevels = 10;
@@ -40,10 +43,14 @@ struct TreeSizes {
   int32_t firstWords;    // first words of all patterns (a group gives several)
 };
 
-// Patterns that come from elsewhere than Lex.xml (indexed programs): called by
-// InitParser in both passes to count or compile them with ParseTemplate.
-using ExtraPatternsFn = void (*)(bool sizing);
-void SetExtraPatterns(ExtraPatternsFn fn);
+// Patterns that come from elsewhere than Lex.xml (the index of installed
+// programs, which the program's start-up puts in place): InitParser asks for them
+// in both passes, and they count or compile themselves with ParseTemplate.
+class ExtraPatterns {
+ public:
+  virtual ~ExtraPatterns() = default;
+  virtual void Add(bool sizing) = 0;
+};
 
 // Sizing pass (sizing true): counts and allocates the stores. Build pass: empties
 // the tree, reads Lex.xml into it and sorts the first level. 1 or -1.
@@ -66,8 +73,5 @@ WordNode* FirstLevelNode(int index);
 int PoolUsed();
 int TemplateCount();
 CmdTemplate* TemplateRecord(int index);
-
-// Case-insensitive byte comparison (ASCII letters folded), the tree's word order.
-int CompareNoCase(const char* a, const char* b);
 
 }  // namespace vm

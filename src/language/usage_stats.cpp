@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/log.h"
+#include "support/process_state.h"
 #include "support/registry.h"
 
 namespace vm {
@@ -27,6 +28,8 @@ constexpr uint32_t kWordMax = 0xFFFF;  // a four-digit word
 constexpr uint32_t kCountMax = 0xFFF;  // a three-digit count
 constexpr size_t kGroupStartLimit = 255;
 constexpr size_t kStatCapacity = 260;  // 259 characters and the terminator
+
+const ProcessStateReset kReset([] { memset(g_StatWords, 0, sizeof g_StatWords); });
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

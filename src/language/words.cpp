@@ -2,12 +2,13 @@
 // pool of 40 word slots; a section's list refers into the pool.
 #include "language/words.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "language/envelope.h"
+#include "support/ascii.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/process_state.h"
 #include "support/tagged_line.h"
 #include "support/text.h"
 
@@ -28,18 +29,13 @@ int g_poolUsed = 0;
 // Each list ends with a null reference.
 const char* g_lists[kSectionCount][kMaxSectionWords + 1];
 
-enum class WordsState { Section, SectionName, WordNum, Word, End };
+const ProcessStateReset kReset([] {
+  memset(g_lists, 0, sizeof g_lists);
+  memset(g_pool, 0, sizeof g_pool);
+  g_poolUsed = 0;
+});
 
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++prefix, ++text) {
-    auto a = static_cast<unsigned char>(*text);
-    auto b = static_cast<unsigned char>(*prefix);
-    if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
+enum class WordsState { Section, SectionName, WordNum, Word, End };
 
 }  // namespace
 
@@ -82,7 +78,7 @@ int LoadWords(const char* path) {
       case WordsState::WordNum: {
         const char* value = GetTagValue("<WordNum>", line);
         if (value == nullptr) break;
-        remaining = atoi(value);
+        remaining = ReadDecimal(value);
         if (remaining < 1) remaining = 1;  // a count of 0 still announces one word
         ok = true;
         state = WordsState::Word;

@@ -27,8 +27,27 @@ int FormEncode(const char* text, char* out) {
   return static_cast<int>(len);
 }
 
-int Base64Encode(const unsigned char* bytes, size_t count, char* out) {
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Base64Value(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+int Base64Encode(const unsigned char* bytes, size_t count, char* out, size_t capacity) {
+  if (out == nullptr || capacity == 0) return -1;
+  if (count > (capacity - 1) / 4 * 3 || Base64EncodedSize(count) > capacity) {
+    out[0] = '\0';
+    return -1;
+  }
   size_t o = 0;
   size_t i = 0;
   for (; i + 3 <= count; i += 3) {
@@ -49,6 +68,24 @@ int Base64Encode(const unsigned char* bytes, size_t count, char* out) {
   }
   out[o] = '\0';
   return static_cast<int>(o);
+}
+
+size_t Base64Decode(const char* text, size_t textLen, unsigned char* out, size_t capacity) {
+  size_t n = 0;
+  unsigned acc = 0;
+  int bits = 0;
+  for (size_t i = 0; i < textLen; ++i) {
+    int v = Base64Value(static_cast<unsigned char>(text[i]));
+    if (v < 0) break;
+    acc = ((acc << 6) | static_cast<unsigned>(v)) & 0xFFFFFF;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      if (n == capacity) return n;
+      out[n++] = static_cast<unsigned char>((acc >> bits) & 0xFF);
+    }
+  }
+  return n;
 }
 
 }  // namespace vm

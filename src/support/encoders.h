@@ -1,5 +1,5 @@
-// Text encoders for the web: form encoding of a query value or form body, and
-// Base64 for HTTP Basic credentials.
+// Text encoders: form encoding of a query value or form body, and Base64 (HTTP
+// Basic credentials, the data-file envelope, the stored password).
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,17 @@ inline constexpr size_t kFormEncodeBuffer = 2000;
 // when the output nears the buffer's end. Returns the output length.
 int FormEncode(const char* text, char* out);
 
-// Standard Base64 with "=" padding; out needs 4 * ((count + 2) / 3) + 1 bytes.
-// Returns the text's length.
-int Base64Encode(const unsigned char* bytes, size_t count, char* out);
+// Bytes Base64Encode needs for count bytes, terminator included.
+inline constexpr size_t Base64EncodedSize(size_t count) { return 4 * ((count + 2) / 3) + 1; }
+
+// Standard Base64 with "=" padding into out (capacity bytes). Returns the text's
+// length, or -1 with out emptied when it would not fit whole.
+int Base64Encode(const unsigned char* bytes, size_t count, char* out, size_t capacity);
+
+// Base64 as the data files and the settings file are read: stops at the first
+// byte outside the alphabet ("=" included); a last group of 2 or 3 characters
+// gives 1 or 2 bytes, a lone character none. Writes at most capacity bytes;
+// returns the count.
+size_t Base64Decode(const char* text, size_t textLen, unsigned char* out, size_t capacity);
 
 }  // namespace vm

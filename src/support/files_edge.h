@@ -2,8 +2,11 @@
 // with UTF-8 paths. Windows converts them to UTF-16 and uses the wide calls.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vm {
 
@@ -26,5 +29,22 @@ int CreateOneDir(const char* path);
 
 // Deletes a file; true when it is gone afterwards.
 bool DeleteFileUtf8(const char* path);
+
+// One entry of a folder listing.
+struct DirEntry {
+  std::string name;  // the entry's own name, without its folder
+  bool folder = false;
+  bool hidden = false;
+  bool system = false;
+  bool readOnly = false;
+  uint64_t size = 0;     // bytes; 0 for folders
+  int64_t modified = 0;  // last write, seconds since 1970 (UTC)
+};
+
+// The entries of folder whose names match pattern ("*", "*.lnk", "rep?rt*"; "*"
+// any run of characters, "?" one, letters compared without case, "*.*" all), in
+// the system's order, without "." and "..". 1, or -1 when the folder cannot be
+// listed (missing, no folder, no access); entries is emptied first.
+int ListFolder(const char* folder, const char* pattern, std::vector<DirEntry>& entries);
 
 }  // namespace vm

@@ -1,10 +1,13 @@
 // File-system edge of the native build: the host's own files.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
+#include "support/ascii.h"
 #include "support/files_edge.h"
 
 namespace vm {
@@ -18,6 +21,34 @@ std::string HostPath(const char* path) {
   }
   return p;
 }
+
+// The shell's wildcards: "*" any run, "?" one character, letters without case.
+// Greedy, going back only to the last "*", so no pattern takes more than
+// pattern-length times name-length steps.
+bool Matches(const char* pattern, const char* name) {
+  const char* star = nullptr;  // the last "*" seen, and where its run would end
+  const char* resume = nullptr;
+  while (*name != '\0') {
+    if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern != '\0' && (*pattern == '?' || FoldAscii(*pattern) == FoldAscii(*name))) {
+      ++pattern;
+      ++name;
+    } else if (star != nullptr) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
 }  // namespace
 
 FilePtr OpenFileUtf8(const char* path, const char* mode) {
@@ -41,6 +72,36 @@ bool DeleteFileUtf8(const char* path) {
   if (path == nullptr) return false;
   unlink(HostPath(path).c_str());
   return !PathExists(path);
+}
+
+}  // namespace vm
+
+namespace vm {
+
+int ListFolder(const char* folder, const char* pattern, std::vector<DirEntry>& entries) {
+  entries.clear();
+  if (folder == nullptr || *folder == '\0') return -1;
+  std::string dir = HostPath(folder);
+  std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
+  if (!d) return -1;
+  std::string wanted = pattern != nullptr && *pattern != '\0' ? pattern : "*";
+  if (wanted == "*.*") wanted = "*";  // as the shell reads it: every name, dotted or not
+  if (dir.back() != '/') dir += '/';
+  while (const dirent* item = readdir(d.get())) {
+    std::string name = item->d_name;
+    if (name == "." || name == ".." || !Matches(wanted.c_str(), name.c_str())) continue;
+    struct stat st;
+    if (stat((dir + name).c_str(), &st) != 0) continue;  // gone, or a dangling link
+    DirEntry e;
+    e.name = name;
+    e.folder = S_ISDIR(st.st_mode);
+    e.hidden = name[0] == '.';
+    e.readOnly = access((dir + name).c_str(), W_OK) != 0;
+    e.size = e.folder ? 0 : static_cast<uint64_t>(st.st_size);
+    e.modified = static_cast<int64_t>(st.st_mtime);
+    entries.push_back(std::move(e));
+  }
+  return 1;
 }
 
 }  // namespace vm

@@ -6,15 +6,21 @@
 #include <string>
 
 #include "support/files_edge.h"
-#include "support/text.h"
+#include "support/win32_owners.h"
 
 namespace vm {
 
 namespace {
-std::wstring Wide(const char* s) {
-  std::u16string w = Utf8ToUtf16(s);
-  return std::wstring(w.begin(), w.end());
+
+using win::Narrow;
+using win::Wide;
+
+// FILETIME counts 100-nanosecond steps from 1601.
+int64_t UnixSeconds(const FILETIME& t) {
+  uint64_t ticks = (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  return static_cast<int64_t>(ticks / 10000000ull) - 11644473600ll;
 }
+
 }  // namespace
 
 FilePtr OpenFileUtf8(const char* path, const char* mode) {
@@ -37,6 +43,37 @@ bool DeleteFileUtf8(const char* path) {
   if (path == nullptr) return false;
   DeleteFileW(Wide(path).c_str());
   return !PathExists(path);
+}
+
+int ListFolder(const char* folder, const char* pattern, std::vector<DirEntry>& entries) {
+  entries.clear();
+  if (folder == nullptr || *folder == '\0') return -1;
+  std::wstring query = Wide(folder);
+  if (query.back() != L'\\' && query.back() != L'/') query += L'\\';
+  query += Wide(pattern != nullptr && *pattern != '\0' ? pattern : "*");
+  WIN32_FIND_DATAW data;
+  win::UniqueFind find(FindFirstFileW(query.c_str(), &data));
+  if (!find) {
+    // A folder without a matching entry is no failure; a missing folder is.
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) return -1;
+    DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : -1;
+  }
+  do {
+    std::wstring name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    DirEntry e;
+    e.name = Narrow(name);
+    e.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.hidden = (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    e.system = (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+    e.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    e.size = e.folder ? 0 : (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    e.modified = UnixSeconds(data.ftLastWriteTime);
+    entries.push_back(std::move(e));
+  } while (FindNextFileW(find.get(), &data));
+  return 1;
 }
 
 }  // namespace vm

@@ -10,29 +10,36 @@
 #include <cstring>
 #include <string>
 
+#include "support/clock.h"
 #include "support/data_locations.h"
 #include "support/files_edge.h"
 #include "support/log_edge.h"
+#include "support/process_state.h"
+#include "support/seam.h"
 #include "support/text.h"
+#include "support/ui.h"
 
 namespace vm {
 
 namespace {
 
 #if defined(VM_AGENT_BUILD)
-int g_debugLevel = 0;
-char g_caption[128] = "Velmarin";
+constexpr int kStartLevel = 0;
 #else
-int g_debugLevel = 1;
-char g_caption[128] = "Velmarin";
+constexpr int kStartLevel = 1;
 #endif
 
+int g_debugLevel = kStartLevel;
 char g_logPath[kMaxPath] = "";
 bool g_buildingPath = false;
-LogClockFn g_clock = nullptr;
-MessageBoxFn g_messageBox = nullptr;
-UiStringFn g_uiString = nullptr;
 FILE* g_console = nullptr;  // standard output when not set
+
+const ProcessStateReset kReset([] {
+  g_debugLevel = kStartLevel;
+  g_logPath[0] = '\0';
+  g_buildingPath = false;
+  g_console = nullptr;
+});
 
 #if !defined(VM_AGENT_BUILD)
 constexpr int kIdLogOpenFailed = 50020;  // "the log file cannot be opened"
@@ -51,17 +58,19 @@ void ReportOpenFailure() {
 #if defined(VM_AGENT_BUILD)
   const char* text = "Unknown";
 #else
-  const char* text = g_uiString != nullptr ? g_uiString(kIdLogOpenFailed) : nullptr;
+  const char* text = UiString(kIdLogOpenFailed);
   if (text == nullptr || *text == '\0') text = "Unknown";
 #endif
-  ShowMessageBox(text, g_logPath);
+  Seam<UiPort>::Get().ShowMessage(text, g_logPath);
 }
 
 void WriteToFile(const char* message) {
   if (g_buildingPath) return;
-  LogTime t = g_clock != nullptr ? g_clock() : SystemLocalTime();
+  struct tm t;
+  LocalTimeOf(Seam<Clock>::Get().Now(), t);
   char stamp[32];
-  snprintf(stamp, sizeof stamp, "%02d%02d%02d-%02d:%02d ", t.day, t.month, (t.year - 2000) % 100, t.hour, t.minute);
+  snprintf(stamp, sizeof stamp, "%02d%02d%02d-%02d:%02d ", t.tm_mday, t.tm_mon + 1, (t.tm_year + 1900 - 2000) % 100,
+           t.tm_hour, t.tm_min);
   FilePtr f = OpenFileUtf8(g_logPath, "ab");
   if (!f) {
     ReportOpenFailure();
@@ -106,25 +115,12 @@ void Log(int level, int flags, const char* format, ...) {
     fflush(console);
     SystemDebuggerOutput(message);
   }
-  if (flags & LOG_TO_MSGBOX) ShowMessageBox(message, g_caption);
+  if (flags & LOG_TO_MSGBOX) Seam<UiPort>::Get().ShowMessage(message, ProgramTitle());
 }
 
 void SetDebugLevel(int level) { g_debugLevel = level; }
 int GetDebugLevel() { return g_debugLevel; }
-void SetLogClock(LogClockFn clock) { g_clock = clock; }
-void SetMessageBoxHandler(MessageBoxFn handler) { g_messageBox = handler; }
-MessageBoxFn GetMessageBoxHandler() { return g_messageBox; }
-void SetUiStringLookup(UiStringFn lookup) { g_uiString = lookup; }
 void SetLogConsole(FILE* console) { g_console = console; }
-void SetLogCaption(const char* caption) { CopyBounded(g_caption, sizeof g_caption, caption); }
-
-void ShowMessageBox(const char* text, const char* caption) {
-  if (g_messageBox != nullptr) {
-    g_messageBox(text, caption);
-  } else {
-    SystemMessageBox(text, caption);
-  }
-}
 
 const char* GetLogPath() { return g_logPath; }
 void ResetLogPath() { g_logPath[0] = '\0'; }

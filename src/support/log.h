@@ -1,5 +1,8 @@
 // The one logging call of both programs: printf-style messages filtered by level,
-// sent to the log file, the debugger output and/or a message box.
+// sent to the log file, the debugger output and/or a message box. Time stamps
+// come from the clock in place (support/clock.h), message boxes go to the user
+// interface in place under the program's title (support/ui.h), and the failure
+// box of the log file takes its text from the user-interface strings.
 #pragma once
 
 #include <cstddef>
@@ -28,35 +31,9 @@ void Log(int level, int flags, const char* format, ...) VM_PRINTF_LIKE(3, 4);
 void SetDebugLevel(int level);
 int GetDebugLevel();
 
-// Local time as the log line shows it.
-struct LogTime {
-  int day;
-  int month;  // 1-12
-  int year;   // full year, e.g. 2009
-  int hour;
-  int minute;
-};
-
-// Hooks. Passing nullptr restores the system's own behaviour.
-using LogClockFn = LogTime (*)();
-void SetLogClock(LogClockFn clock);
-using MessageBoxFn = void (*)(const char* text, const char* caption);
-void SetMessageBoxHandler(MessageBoxFn handler);
-MessageBoxFn GetMessageBoxHandler();
-// Text of a user-interface string by id, once the string table is loaded.
-using UiStringFn = const char* (*)(int id);
-void SetUiStringLookup(UiStringFn lookup);
-
 // Where the debugger output is also printed (standard output unless changed; a
 // console program whose standard output is its answer sends it to stderr).
 void SetLogConsole(FILE* console);
-
-// Caption of the message boxes (the main window's title in the main program).
-void SetLogCaption(const char* caption);
-
-// Shows a message box through the current handler (the log's flag 4 and the
-// failure box of the log file both come through here).
-void ShowMessageBox(const char* text, const char* caption);
 
 // The log file path as worked out so far ("" before the first message).
 const char* GetLogPath();

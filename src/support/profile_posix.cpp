@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "language/profile_edge.h"
+#include "support/ascii.h"
 #include "support/files_edge.h"
+#include "support/profile_edge.h"
 #include "support/text.h"
 
 namespace vm {
@@ -107,18 +108,7 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-bool SameName(const std::string& a, const char* b) {
-  std::string bb = b != nullptr ? b : "";
-  if (a.size() != bb.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = bb[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameName(const std::string& a, const char* b) { return EqualsNoCase(a, b != nullptr ? b : ""); }
 
 // The section name of a "[name]" line; false for any other line.
 bool SectionOf(const std::string& line, std::string& name) {

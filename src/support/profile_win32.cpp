@@ -4,17 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "language/profile_edge.h"
-#include "support/text.h"
+#include "support/profile_edge.h"
+#include "support/win32_owners.h"
 
 namespace vm {
 
 namespace {
 
-std::wstring Wide(const char* s) {
-  std::u16string w = Utf8ToUtf16(s != nullptr ? s : "");
-  return std::wstring(w.begin(), w.end());
-}
+using win::Wide;
 
 // The profile functions write a file they create in the ANSI code page, which
 // would lose every character of an address outside it. A file that begins with
@@ -22,12 +19,12 @@ std::wstring Wide(const char* s) {
 // with that mark alone.
 void StartUnicodeFile(const std::wstring& path) {
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;  // the write below reports the failure
+  win::UniqueFile file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;  // the write below reports the failure
   const unsigned char bom[2] = {0xFF, 0xFE};
   DWORD written = 0;
-  WriteFile(h, bom, sizeof bom, &written, nullptr);
-  CloseHandle(h);
+  WriteFile(file.get(), bom, sizeof bom, &written, nullptr);
 }
 
 }  // namespace
@@ -43,7 +40,7 @@ std::string ProfileReadString(const char* path, const char* section, const char*
   DWORD n = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(def).c_str(), buffer.data(),
                                      static_cast<DWORD>(capacity), Wide(path).c_str());
   if (n >= capacity) n = static_cast<DWORD>(capacity - 1);
-  return Utf16ToUtf8(std::u16string(buffer.begin(), buffer.begin() + n));
+  return win::Narrow(buffer.data(), n);
 }
 
 bool ProfileWriteString(const char* path, const char* section, const char* key, const char* value) {

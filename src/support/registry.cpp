@@ -7,6 +7,7 @@
 
 #include "support/log.h"
 #include "support/registry_edge.h"
+#include "support/seam.h"
 #include "support/text.h"
 
 namespace vm {
@@ -23,7 +24,7 @@ void ExpandFirstEnvVar(char* s, size_t capacity) {
   std::string variable(first, second + 1);
   std::string rest(second + 1);
   char expanded[261];
-  if (!EdgeExpandEnvironment(variable.c_str(), expanded, sizeof expanded)) {
+  if (!Seam<RegistryEdge>::Get().ExpandEnvironment(variable.c_str(), expanded, sizeof expanded)) {
     Log(1, LOG_FILE_AND_DEBUGGER, "error in getting EnvVar Var %s, Path %s\n", variable.c_str(), s);
     return;
   }
@@ -37,28 +38,30 @@ void ExpandFirstEnvVar(char* s, size_t capacity) {
 }
 
 int ReadRegString(char* out, size_t capacity, const char* valueName, RegRoot root, const char* subKey) {
-  RegKey key;
-  int err = EdgeRegOpen(root, subKey, false, key);
-  if (err != 0) {
-    Log(1, LOG_FILE_AND_DEBUGGER, "failed to open key %s error %d\n", subKey, err);
+  std::string value;
+  RegStatus status = Seam<RegistryEdge>::Get().QueryString(root, subKey, valueName, value);
+  if (!status.ok() && status.atOpen) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "failed to open key %s error %d\n", subKey, status.error);
     return -1;
   }
-  if (EdgeRegQueryString(key, valueName, out, capacity) != 0) {
+  // A value that does not fit is not cut: the caller would read another path.
+  if (!status.ok() || value.size() + 1 > capacity) {
     Log(1, LOG_FILE_AND_DEBUGGER, "Failed to get the key %s value %s\n", subKey, valueName);
     return -1;
   }
+  CopyBounded(out, capacity, value.c_str());
   ExpandFirstEnvVar(out, capacity);
   return 1;
 }
 
 int WriteRegString(const char* text, size_t length, const char* valueName, RegRoot root, const char* subKey) {
-  RegKey key;
-  int err = EdgeRegOpen(root, subKey, true, key);
-  if (err != 0) {
-    Log(1, LOG_FILE_AND_DEBUGGER, "Set Key failed to open key %s error %d\n", subKey, err);
+  std::string value(text != nullptr ? text : "", text != nullptr ? strnlen(text, length) : 0);
+  RegStatus status = Seam<RegistryEdge>::Get().SetString(root, subKey, valueName, value);
+  if (!status.ok() && status.atOpen) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "Set Key failed to open key %s error %d\n", subKey, status.error);
     return -1;
   }
-  if (EdgeRegSetString(key, valueName, text, length) != 0) {
+  if (!status.ok()) {
     Log(1, LOG_FILE_AND_DEBUGGER, "Failed to set %s\n", valueName);
     return -1;
   }

@@ -1,103 +1,158 @@
-// In-memory registry and environment for the native build. Key and value names
-// compare without case, as in the real registry; expansion follows the system's:
-// an unknown variable stays as written, a result over 260 characters fails.
-#include "support/registry_fake.h"
+// The in-memory registry. Key paths are kept folded ("1:software\tavik") in one
+// sorted map, so that a key's subkeys are the entries that follow it with one
+// more backslash-separated part.
+#include "support/registry_memory.h"
 
-#include <cctype>
 #include <cstring>
 #include <iterator>
-#include <map>
-#include <string>
+#include <set>
 
-#include "support/registry_edge.h"
+#include "support/ascii.h"
 #include "support/text.h"
 
 namespace vm {
 
 namespace {
 
-std::string Lower(const char* s) {
-  std::string r = s != nullptr ? s : "";
-  for (char& c : r) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  return r;
-}
-
-using Values = std::map<std::string, std::string>;
-struct FakeState {
-  std::map<std::string, Values> keys;
-  std::map<std::string, std::string> env;
-  int failOpen = 0;
-};
-
-FakeState& State() {
-  static FakeState s;
-  return s;
-}
+std::string Folded(const char* s) { return LowerAscii(s != nullptr ? s : ""); }
 
 std::string KeyPath(RegRoot root, const char* subKey) {
-  return std::to_string(static_cast<int>(root)) + ":" + Lower(subKey);
+  return std::to_string(static_cast<int>(root)) + ":" + Folded(subKey);
 }
 
 }  // namespace
 
-namespace fake {
-void RegistryClear() {
-  State().keys.clear();
-  State().failOpen = 0;
+MemoryRegistry::Key* MemoryRegistry::Find(RegRoot root, const char* subKey) {
+  auto it = keys_.find(KeyPath(root, subKey));
+  return it == keys_.end() ? nullptr : &it->second;
 }
-void RegistrySet(RegRoot root, const char* subKey, const char* valueName, const char* value) {
-  State().keys[KeyPath(root, subKey)][Lower(valueName)] = value;
-}
-void RegistryRemoveTree(RegRoot root, const char* subKey) {
-  std::string path = KeyPath(root, subKey);
-  for (auto it = State().keys.begin(); it != State().keys.end();) {
-    bool below = it->first == path || it->first.rfind(path + "\\", 0) == 0;
-    it = below ? State().keys.erase(it) : std::next(it);
+
+MemoryRegistry::Key* MemoryRegistry::Create(RegRoot root, const char* subKey) {
+  // Every key above the new one comes into being with it.
+  std::string sub = subKey != nullptr ? subKey : "";
+  Key* key = nullptr;
+  size_t pos = 0;
+  for (;;) {
+    size_t slash = sub.find('\\', pos);
+    std::string part = sub.substr(0, slash);
+    Key& k = keys_[KeyPath(root, part.c_str())];
+    if (k.name.empty()) k.name = part.substr(part.rfind('\\') == std::string::npos ? 0 : part.rfind('\\') + 1);
+    key = &k;
+    if (slash == std::string::npos) break;
+    pos = slash + 1;
   }
+  return key;
 }
-void RegistryRemove(RegRoot root, const char* subKey, const char* valueName) {
-  auto k = State().keys.find(KeyPath(root, subKey));
-  if (k != State().keys.end()) k->second.erase(Lower(valueName));
-}
-const char* RegistryGet(RegRoot root, const char* subKey, const char* valueName) {
-  auto k = State().keys.find(KeyPath(root, subKey));
-  if (k == State().keys.end()) return nullptr;
-  auto v = k->second.find(Lower(valueName));
-  return v == k->second.end() ? nullptr : v->second.c_str();
-}
-void RegistryFailWriteOpen(int error) { State().failOpen = error; }
-void EnvironmentSet(const char* name, const char* value) { State().env[Lower(name)] = value; }
-void EnvironmentClear() { State().env.clear(); }
-}  // namespace fake
 
-RegKey::~RegKey() { delete static_cast<std::string*>(handle); }
+RegStatus MemoryRegistry::Lookup(RegRoot root, const char* subKey, const char* name, const Value*& value) {
+  Key* key = Find(root, subKey);
+  if (key == nullptr) return RegStatus{kRegNotFound, true};
+  auto it = key->values.find(Folded(name));
+  if (it == key->values.end()) return RegStatus{kRegNotFound, false};
+  value = &it->second.second;
+  return RegStatus{};
+}
 
-int EdgeRegOpen(RegRoot root, const char* subKey, bool forWrite, RegKey& key) {
-  if (forWrite && State().failOpen != 0) return State().failOpen;
+RegStatus MemoryRegistry::Store(RegRoot root, const char* subKey, const char* name, Value value) {
+  if (failWriteOpen_ != 0) return RegStatus{failWriteOpen_, true};
+  Key* key = Create(root, subKey);
+  std::string display = name != nullptr ? name : "";
+  key->values[Folded(name)] = {display, std::move(value)};
+  return RegStatus{};
+}
+
+RegStatus MemoryRegistry::QueryString(RegRoot root, const char* subKey, const char* name, std::string& value) {
+  const Value* v = nullptr;
+  if (RegStatus s = Lookup(root, subKey, name, v); !s.ok()) return s;
+  if (v->type != RegType::String && v->type != RegType::ExpandString) return RegStatus{kRegInvalidData, false};
+  value = v->text;
+  return RegStatus{};
+}
+
+RegStatus MemoryRegistry::QueryDword(RegRoot root, const char* subKey, const char* name, uint32_t& value) {
+  const Value* v = nullptr;
+  if (RegStatus s = Lookup(root, subKey, name, v); !s.ok()) return s;
+  if (v->type != RegType::Dword || v->bytes.size() != 4) return RegStatus{kRegInvalidData, false};
+  value = static_cast<uint32_t>(v->bytes[0] | (v->bytes[1] << 8) | (v->bytes[2] << 16)) |
+          (static_cast<uint32_t>(v->bytes[3]) << 24);
+  return RegStatus{};
+}
+
+RegStatus MemoryRegistry::QueryBinary(RegRoot root, const char* subKey, const char* name, std::vector<uint8_t>& value) {
+  const Value* v = nullptr;
+  if (RegStatus s = Lookup(root, subKey, name, v); !s.ok()) return s;
+  if (v->type == RegType::String || v->type == RegType::ExpandString) {
+    // The bytes the system would hand out: UTF-16LE with its terminator.
+    value.clear();
+    std::u16string units = Utf8ToUtf16(v->text.c_str());
+    for (char16_t u : units) {
+      value.push_back(static_cast<uint8_t>(u & 0xFF));
+      value.push_back(static_cast<uint8_t>(u >> 8));
+    }
+    value.push_back(0);
+    value.push_back(0);
+  } else {
+    value = v->bytes;
+  }
+  return RegStatus{};
+}
+
+RegStatus MemoryRegistry::SetString(RegRoot root, const char* subKey, const char* name, const std::string& value) {
+  // A stored string ends at its first NUL, as the system's does.
+  return Store(root, subKey, name, Value{RegType::String, std::string(value.c_str()), {}});
+}
+
+RegStatus MemoryRegistry::SetDword(RegRoot root, const char* subKey, const char* name, uint32_t value) {
+  std::vector<uint8_t> bytes = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                                static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  return Store(root, subKey, name, Value{RegType::Dword, {}, bytes});
+}
+
+RegStatus MemoryRegistry::SetBinary(RegRoot root, const char* subKey, const char* name,
+                                    const std::vector<uint8_t>& value) {
+  return Store(root, subKey, name, Value{RegType::Binary, {}, value});
+}
+
+RegStatus MemoryRegistry::ListSubKeys(RegRoot root, const char* subKey, std::vector<std::string>& names) {
+  names.clear();
+  if (Find(root, subKey) == nullptr) return RegStatus{kRegNotFound, true};
+  std::string prefix = KeyPath(root, subKey) + "\\";
+  for (auto it = keys_.lower_bound(prefix); it != keys_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+       ++it) {
+    if (it->first.find('\\', prefix.size()) == std::string::npos) names.push_back(it->second.name);
+  }
+  return RegStatus{};
+}
+
+RegStatus MemoryRegistry::ListValues(RegRoot root, const char* subKey, std::vector<RegValueInfo>& values) {
+  values.clear();
+  Key* key = Find(root, subKey);
+  if (key == nullptr) return RegStatus{kRegNotFound, true};
+  for (const auto& [folded, entry] : key->values) values.push_back(RegValueInfo{entry.first, entry.second.type});
+  return RegStatus{};
+}
+
+RegStatus MemoryRegistry::DeleteValue(RegRoot root, const char* subKey, const char* name) {
+  Key* key = Find(root, subKey);
+  if (key == nullptr) return RegStatus{kRegNotFound, true};
+  if (key->values.erase(Folded(name)) == 0) return RegStatus{kRegNotFound, false};
+  return RegStatus{};
+}
+
+RegStatus MemoryRegistry::DeleteTree(RegRoot root, const char* subKey) {
+  if (subKey == nullptr || *subKey == '\0') return RegStatus{kRegAccessDenied, true};
   std::string path = KeyPath(root, subKey);
-  if (!forWrite && State().keys.count(path) == 0) return 2;  // file not found
-  if (forWrite) State().keys[path];
-  key.handle = new std::string(path);
-  return 0;
+  if (keys_.count(path) == 0) return RegStatus{kRegNotFound, true};
+  for (auto it = keys_.lower_bound(path); it != keys_.end() && it->first.compare(0, path.size(), path) == 0;) {
+    bool below = it->first.size() == path.size() || it->first[path.size()] == '\\';
+    it = below ? keys_.erase(it) : std::next(it);
+  }
+  return RegStatus{};
 }
 
-int EdgeRegQueryString(RegKey& key, const char* valueName, char* out, size_t capacity) {
-  const Values& values = State().keys[*static_cast<std::string*>(key.handle)];
-  auto v = values.find(Lower(valueName));
-  if (v == values.end()) return 2;
-  if (v->second.size() + 1 > capacity) return 234;  // more data
-  CopyBounded(out, capacity, v->second.c_str());
-  return 0;
-}
-
-int EdgeRegSetString(RegKey& key, const char* valueName, const char* text, size_t length) {
-  State().keys[*static_cast<std::string*>(key.handle)][Lower(valueName)] = std::string(text, strnlen(text, length));
-  return 0;
-}
-
-bool EdgeExpandEnvironment(const char* text, char* out, size_t capacity) {
+bool MemoryRegistry::ExpandEnvironment(const char* text, char* out, size_t capacity) {
   std::string result;
-  const char* p = text;
+  const char* p = text != nullptr ? text : "";
   while (*p != '\0') {
     const char* open = strchr(p, '%');
     const char* close = open != nullptr ? strchr(open + 1, '%') : nullptr;
@@ -106,8 +161,8 @@ bool EdgeExpandEnvironment(const char* text, char* out, size_t capacity) {
       break;
     }
     result.append(p, open);
-    auto v = State().env.find(Lower(std::string(open + 1, close).c_str()));
-    if (v != State().env.end()) {
+    auto v = environment_.find(Folded(std::string(open + 1, close).c_str()));
+    if (v != environment_.end()) {
       result += v->second;
     } else {
       result.append(open, close + 1);
@@ -117,6 +172,16 @@ bool EdgeExpandEnvironment(const char* text, char* out, size_t capacity) {
   if (result.size() + 1 > 260 || result.size() + 1 > capacity) return false;
   CopyBounded(out, capacity, result.c_str());
   return true;
+}
+
+void MemoryRegistry::SetEnvironment(const char* name, const char* value) {
+  environment_[Folded(name)] = value != nullptr ? value : "";
+}
+
+void MemoryRegistry::Clear() {
+  keys_.clear();
+  environment_.clear();
+  failWriteOpen_ = 0;
 }
 
 }  // namespace vm

@@ -8,9 +8,6 @@
 namespace vm {
 
 namespace {
-inline unsigned char FoldAscii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
 bool IsSentinel(const NameEntry& e) { return e.name == nullptr || strcmp(e.name, " ") == 0; }
 }  // namespace
 
@@ -59,20 +56,6 @@ void TrimLineEnd(char* line) {
   if (cr != nullptr) *cr = '\0';
   char* lf = strchr(line, '\n');
   if (lf != nullptr) *lf = '\0';
-}
-
-const char* FindNoCase(const char* text, const char* pattern) {
-  if (text == nullptr || pattern == nullptr || *pattern == '\0') return nullptr;
-  for (const char* t = text; *t != '\0'; ++t) {
-    size_t i = 0;
-    while (pattern[i] != '\0' && t[i] != '\0' &&
-           FoldAscii(static_cast<unsigned char>(t[i])) == FoldAscii(static_cast<unsigned char>(pattern[i]))) {
-      ++i;
-    }
-    if (pattern[i] == '\0') return t;
-    if (t[i] == '\0') return nullptr;  // the rest of text is shorter than pattern
-  }
-  return nullptr;
 }
 
 bool IsSkippedLine(const char* line) { return line == nullptr || line[0] == '#' || strnlen(line, 3) < 3; }

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Values read from the lines are matched without case through these.
+#include "support/ascii.h"
+
 namespace vm {
 
 // Bytes of a data-file line buffer (169 bytes of text plus the terminator).
@@ -32,10 +35,6 @@ const char* KeyToName(int32_t key, const NameEntry* table);
 
 // Cuts the line at its first carriage return and at its first line feed.
 void TrimLineEnd(char* line);
-
-// First occurrence of pattern in text, ASCII letters compared without case; nullptr
-// for a null or empty pattern.
-const char* FindNoCase(const char* text, const char* pattern);
 
 // True for lines every reader passes over: comments ("#...") and lines shorter
 // than 3 bytes.

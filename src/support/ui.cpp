@@ -1,57 +1,57 @@
-// Dispatch of UI requests and questions to the current port.
+// Dispatch of UI requests and questions to the port in place.
 #include "support/ui.h"
 
-#include "support/log.h"
+#include "support/process_state.h"
+#include "support/seam.h"
 #include "support/text.h"
+#include "support/ui_edge.h"
 
 namespace vm {
 
 namespace {
-UiPort* g_port = nullptr;
+
+constexpr char kDefaultTitle[] = "Velmarin";
 char g_title[128] = "Velmarin";
 
-void BoxThroughPort(const char* text, const char* caption) {
-  if (g_port != nullptr) g_port->ShowMessage(text, caption);
-}
+const ProcessStateReset kReset([] { CopyBounded(g_title, sizeof g_title, kDefaultTitle); });
+
+class NoWindows final : public UiPort {
+ public:
+  void Post(int, const char*) override {}
+  int Ask(const char*, const char*, bool) override { return ANSWER_NO; }
+  int SelectFromList(const char*, const std::vector<std::string>&) override { return -1; }
+  bool AskText(const char*, std::string&) override { return false; }
+  void ShowMessage(const char* text, const char* caption) override { SystemMessageBox(text, caption); }
+  bool OpenSettingsWindow() override { return false; }
+  void RunFromMessageLoop(std::function<void()> work) override {
+    if (work) work();
+  }
+};
+
+UiPort& Port() { return Seam<UiPort>::Get(); }
+
 }  // namespace
 
-void SetUiPort(UiPort* port) {
-  // The log's message boxes (level 0 with flag 4) go to the same place; taking
-  // the port away gives them back to whoever had them before.
-  static MessageBoxFn previous = nullptr;
-  if (port != nullptr && g_port == nullptr) {
-    previous = GetMessageBoxHandler();
-    SetMessageBoxHandler(BoxThroughPort);
-  } else if (port == nullptr && g_port != nullptr) {
-    SetMessageBoxHandler(previous);
-  }
-  g_port = port;
+UiPort& UiPort::Default() {
+  static NoWindows port;
+  return port;
 }
-
-UiPort* GetUiPort() { return g_port; }
 
 const char* ProgramTitle() { return g_title; }
-void SetProgramTitle(const char* title) {
-  CopyBounded(g_title, sizeof g_title, title);
-  SetLogCaption(title);
-}
+void SetProgramTitle(const char* title) { CopyBounded(g_title, sizeof g_title, title); }
 
-void PostUiRequest(const char* text, int kind) {
-  if (g_port != nullptr) g_port->Post(kind, text != nullptr ? text : "");
-}
-
-int AskYesNo(const char* text) { return g_port != nullptr ? g_port->Ask(text, g_title, false) : ANSWER_NO; }
-
-int AskYesNoCancel(const char* text) { return g_port != nullptr ? g_port->Ask(text, g_title, true) : ANSWER_NO; }
-
+void PostUiRequest(const char* text, int kind) { Port().Post(kind, text != nullptr ? text : ""); }
+int AskYesNo(const char* text) { return Port().Ask(text, g_title, false); }
+int AskYesNoCancel(const char* text) { return Port().Ask(text, g_title, true); }
 int SelectFromList(const char* title, const std::vector<std::string>& entries) {
-  return g_port != nullptr ? g_port->SelectFromList(title, entries) : -1;
+  return Port().SelectFromList(title, entries);
 }
+bool AskText(const char* prompt, std::string& text) { return Port().AskText(prompt, text); }
+void ShowMessage(const char* text) { Port().ShowMessage(text, g_title); }
 
-bool AskText(const char* prompt, std::string& text) { return g_port != nullptr && g_port->AskText(prompt, text); }
-
-void ShowMessage(const char* text) {
-  if (g_port != nullptr) g_port->ShowMessage(text, g_title);
+const char* UiString(int id) {
+  UiStrings* strings = Seam<UiStrings>::Current();
+  return strings != nullptr ? strings->Text(id) : nullptr;
 }
 
 }  // namespace vm

@@ -1,9 +1,12 @@
 // The one seam between the logic and whoever shows things to the user: the
-// command bar's posted requests (PostUiRequest) and the questions the logic asks.
-// The main program plugs in its windows, vmcli the console, tests a scripted port.
+// command bar's posted requests (PostUiRequest), the questions the logic asks,
+// message boxes and the settings window. The main program puts its windows in
+// place, vmcli the console, tests a scripted port; with none in place the
+// system's own message box is shown and every question is answered No.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +30,13 @@ enum Answer : int {
 class UiPort {
  public:
   virtual ~UiPort() = default;
-  // A request to the command bar: kind and UTF-8 text.
+  // A request to the command bar: kind and UTF-8 text. The bar carries it out
+  // later, from its message loop, so the text must outlive the call: a
+  // process-wide buffer or a string-table entry, never a local one.
   virtual void Post(int kind, const char* text) = 0;
   // A question with Yes and No (cancelAllowed adds Cancel); returns an Answer.
+  // Asking runs a message loop: requests posted before are carried out, and
+  // timers and other messages may arrive before the answer.
   virtual int Ask(const char* text, const char* caption, bool cancelAllowed) = 0;
   // Lets the user pick one entry; its index, or -1 when cancelled.
   virtual int SelectFromList(const char* title, const std::vector<std::string>& entries) = 0;
@@ -37,21 +44,38 @@ class UiPort {
   virtual bool AskText(const char* prompt, std::string& text) = 0;
   // A message box with an OK button.
   virtual void ShowMessage(const char* text, const char* caption) = 0;
-};
+  // Opens the settings window and returns once it is closed; false when this
+  // port has no such window.
+  virtual bool OpenSettingsWindow() = 0;
+  // Runs work from the message loop, after the requests posted before it have
+  // been carried out (a port that carries requests out at once runs it at once).
+  virtual void RunFromMessageLoop(std::function<void()> work) = 0;
 
-// The port in use; with none set, requests are dropped and questions answered No.
-void SetUiPort(UiPort* port);
-UiPort* GetUiPort();
+  // Without a port: nothing posted, No to every question, the system's box.
+  static UiPort& Default();
+};
 
 // The program's title, used as the caption of its message boxes.
 const char* ProgramTitle();
 void SetProgramTitle(const char* title);
 
+// text must outlive the call (see UiPort::Post).
 void PostUiRequest(const char* text, int kind);
 int AskYesNo(const char* text);
 int AskYesNoCancel(const char* text);
 int SelectFromList(const char* title, const std::vector<std::string>& entries);
 bool AskText(const char* prompt, std::string& text);
 void ShowMessage(const char* text);
+
+// User-interface strings by id, once a string table is in place (the main
+// program's start-up puts it there). Without one, every id is unknown.
+class UiStrings {
+ public:
+  virtual ~UiStrings() = default;
+  // Text of id, or nullptr when the id is unknown.
+  virtual const char* Text(int id) = 0;
+};
+// The text of id from the strings in place, or nullptr.
+const char* UiString(int id);
 
 }  // namespace vm

@@ -12,6 +12,7 @@
 #include "language/parser.h"
 #include "language/template_tree.h"
 #include "support/log.h"
+#include "support/seam.h"
 
 namespace {
 
@@ -20,10 +21,13 @@ std::vector<std::string> g_programNames;
 std::vector<std::string> g_commandLines;
 std::string g_lexPath;
 
-void ProgramPatterns(bool sizing) {
-  for (int i = 0; i < kPrograms; ++i)
-    vm::ParseTemplate(nullptr, g_programNames[i].c_str(), g_commandLines[i].c_str(), sizing);
-}
+// The synthetic programs, as the program index would add them.
+struct ProgramPatterns : vm::ExtraPatterns {
+  void Add(bool sizing) override {
+    for (int i = 0; i < kPrograms; ++i)
+      vm::ParseTemplate(nullptr, g_programNames[i].c_str(), g_commandLines[i].c_str(), sizing);
+  }
+} g_programs;
 
 bool Prepare() {
   if (!g_lexPath.empty()) return true;
@@ -51,7 +55,7 @@ bool Prepare() {
   if (out == nullptr) return false;
   fwrite(file.data(), 1, file.size(), out);
   fclose(out);
-  vm::SetExtraPatterns(ProgramPatterns);
+  static vm::ScopedSeam<vm::ExtraPatterns> useProgramIndex(g_programs);
   return vm::InitParser(g_lexPath.c_str(), true) == 1;
 }
 

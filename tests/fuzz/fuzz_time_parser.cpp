@@ -12,12 +12,17 @@
 #include "language/envelope.h"
 #include "language/string_table.h"
 #include "language/words.h"
+#include "support/clock.h"
 #include "support/log.h"
+#include "support/seam.h"
 
 namespace {
 
-time_t g_now = 0;
-time_t FuzzNow() { return g_now; }
+// The clock the input sets.
+struct FuzzClock : vm::Clock {
+  time_t Now() override { return now; }
+  time_t now = 0;
+} g_clock;
 
 std::string Envelope(const std::string& plain) { return vm::EnvelopeText(plain, "Fuzzed time parser data"); }
 
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   int loaded = vm::LoadWords(path);
   remove(path);
   if (loaded != 1) abort();
-  vm::SetTimeParserClock(FuzzNow);
+  static vm::ScopedSeam<vm::Clock> useClock(g_clock);
   return 0;
 }
 
@@ -67,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int noQuestions = (data[0] >> 2) & 1;
   uint32_t offset = static_cast<uint32_t>(data[1]) | static_cast<uint32_t>(data[2]) << 8 |
                     static_cast<uint32_t>(data[3]) << 16 | static_cast<uint32_t>(data[4]) << 24;
-  g_now = static_cast<time_t>(946684800) + static_cast<time_t>(offset % (40u * 366u * 86400u));  // 2000 to 2039
+  g_clock.now = static_cast<time_t>(946684800) + static_cast<time_t>(offset % (40u * 366u * 86400u));  // 2000 to 2039
   std::string text(reinterpret_cast<const char*>(data + 5), size - 5);
   vm::TimeFields out;
   if (vm::ParseTime(text.c_str(), &out, noQuestions) == 1) {

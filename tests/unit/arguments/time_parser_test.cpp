@@ -15,24 +15,27 @@
 #include "language/string_table.h"
 #include "language/words.h"
 #include "support/log.h"
+#include "support/seam.h"
 #include "support/text.h"
 
 namespace {
 
-time_t g_now = 0;
-time_t FixedNow() { return g_now; }
-
-// A moment of the local calendar, whatever the zone the tests run in.
-time_t LocalMoment(int year, int month, int day, int hour, int minute) {
-  struct tm t = {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_isdst = -1;
-  return mktime(&t);
-}
+// The user's short date format as the test sets it; nullptr fails with error.
+class FakeDateFormat : public vm::DateFormatEdge {
+ public:
+  bool FirstShortDateFormat(char16_t* out, size_t capacity, int& errorOut) override {
+    if (format == nullptr) {
+      errorOut = error;
+      return false;
+    }
+    size_t n = 0;
+    for (; format[n] != u'\0' && n + 1 < capacity; ++n) out[n] = format[n];
+    out[n] = u'\0';
+    return true;
+  }
+  const char16_t* format = u"M/d/yyyy";
+  int error = 0;
+};
 
 std::string Describe(const vm::TimeFields& t) {
   char buf[96];
@@ -46,18 +49,15 @@ class TimeParserTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(vm::LoadStrings(vmtest::EnvelopeFixture(dir_, "strings_time.txt", "lang.xml").c_str()), 1);
     ASSERT_EQ(vm::LoadWords(vmtest::EnvelopeFixture(dir_, "words_dates.txt", "Words.xml").c_str()), 1);
-    // Friday 13 June 2025, 09:15: a Friday morning, well away from any change of
-    // daylight saving.
-    SetNow(9, 15);
-    vm::SetTimeParserClock(FixedNow);
-    vm::SetDateOrder(1);
   }
-  void TearDown() override {
-    vm::SetTimeParserClock(nullptr);
-    vm::SetDateOrder(1);
-    vm::FreeStrings();
-  }
-  static void SetNow(int hour, int minute) { g_now = LocalMoment(2025, 6, 13, hour, minute); }
+  void SetNow(int hour, int minute) { clock_.Set(2025, 6, 13, hour, minute); }
+
+  // Friday 13 June 2025, 09:15: a Friday morning, well away from any change of
+  // daylight saving.
+  vmtest::FixedClock clock_{2025, 6, 13, 9, 15};
+  vm::ScopedSeam<vm::Clock> useClock_{clock_};
+  FakeDateFormat dates_;
+  vm::ScopedSeam<vm::DateFormatEdge> useDates_{dates_};
 
   // "" when nothing was parsed (and out was left zero).
   static std::string Parse(const char* text, int noQuestions = 1) {
@@ -134,7 +134,8 @@ TEST_F(TimeParserTest, ParsesDatesAndTimesAgainstAFixedFridayMorning) {
 TEST_F(TimeParserTest, CalendarDateKeepsNowsDaylightSavingFlag) {
   vm::TimeFields out;
   ASSERT_EQ(vm::ParseTime("3/14", &out, 1), 1);
-  EXPECT_EQ(out.isdst, std::localtime(&g_now)->tm_isdst);
+  time_t now = clock_.Now();
+  EXPECT_EQ(out.isdst, std::localtime(&now)->tm_isdst);
   EXPECT_EQ(out.yday, 0);
   EXPECT_EQ(out.sec, 0);
 }
@@ -213,7 +214,6 @@ TEST_F(TimeParserTest, NullTextOrRecordGivesNothing) {
   EXPECT_EQ(vm::ParseTime("tomorrow", nullptr, 1), 0);
 }
 
-#if !defined(_WIN32)
 TEST_F(TimeParserTest, ShortDateFormatDecidesTheDateOrder) {
   struct Format {
     const char16_t* format;
@@ -224,32 +224,32 @@ TEST_F(TimeParserTest, ShortDateFormatDecidesTheDateOrder) {
       {u"MM-dd-yy", 1},   {u"dddd, MMMM d, yyyy", 2}, {u"d. M. yyyy", 2}, {u"yyyy", 2},
   };
   for (const Format& c : cases) {
-    vm::SetFakeShortDateFormat(c.format);
+    dates_.format = c.format;
     vm::SetDateOrder(-5);
     EXPECT_EQ(vm::InitTimePars(), 1);
     EXPECT_EQ(vm::GetDateOrder(), c.order) << vm::Utf16ToUtf8(c.format);
   }
-  vm::SetFakeShortDateFormat(u"M/d/yyyy");
 }
 
 TEST_F(TimeParserTest, InitTimeParsLogsTheFormatAndItsPieces) {
   vm::SetDebugLevel(4);
-  vm::SetFakeShortDateFormat(u"dd.MM.yyyy");
+  dates_.format = u"dd.MM.yyyy";
   EXPECT_EQ(vm::InitTimePars(), 1);
   vm::SetDebugLevel(1);
-  vm::SetFakeShortDateFormat(u"M/d/yyyy");
   EXPECT_EQ(log_.Lines(), (std::vector<std::string>{" received: dd.MM.yyyy\n", " dd\n", " mm\n", " yyyy\n"}));
 }
 
 TEST_F(TimeParserTest, FailedFormatLookupKeepsTheOrder) {
-  vm::SetFakeShortDateFormat(nullptr, 1400);
+  dates_.format = nullptr;
+  dates_.error = 1400;
   EXPECT_EQ(vm::InitTimePars(), -1);
-  vm::SetFakeShortDateFormat(u"M/d/yyyy");
   EXPECT_EQ(vm::GetDateOrder(), 1);
   EXPECT_EQ(log_.Lines(), std::vector<std::string>{"InitTimePars: Failed to EnumDateFormats Error 1400\n"});
 }
-#else
+#if defined(_WIN32)
+// The real edge, under the prefix's own locale.
 TEST_F(TimeParserTest, ReadsTheUsersShortDateFormat) {
+  vm::ScopedSeam<vm::DateFormatEdge> windows(vm::DateFormatEdge::Default());
   vm::SetDebugLevel(3);
   vm::SetDateOrder(2);
   EXPECT_EQ(vm::InitTimePars(), 1);

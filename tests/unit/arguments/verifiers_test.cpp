@@ -17,6 +17,7 @@
 #include "language/string_table.h"
 #include "language/vocabulary.h"
 #include "support/log.h"
+#include "support/seam.h"
 #include "support/tagged_line.h"
 #include "support/text.h"
 
@@ -52,8 +53,7 @@ vm::ContactEntry Contact(const char* name, const char* email, const char* mobile
 // the typed name, in list order.
 class FakeContacts : public vm::ContactLookup {
  public:
-  FakeContacts() { vm::SetContactLookup(this); }
-  ~FakeContacts() override { vm::SetContactLookup(nullptr); }
+  FakeContacts() : use_(*this) {}
   int EntriesGetEntryByName(const char* name, const vm::ContactEntry** out, int capacity) override {
     asked.push_back(name);
     if (noList) return -1;
@@ -74,6 +74,9 @@ class FakeContacts : public vm::ContactLookup {
   };
   bool noList = false;
   std::vector<std::string> asked;
+
+ private:
+  vm::ScopedSeam<vm::ContactLookup> use_;
 };
 
 vm::ArgValue Value(int32_t type, const char* text, bool filled = true, vm::ClipData* clip = nullptr) {
@@ -88,16 +91,8 @@ vm::ArgValue Value(int32_t type, const char* text, bool filled = true, vm::ClipD
 class VerifierTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vm::SetDebugLevel(1);
-    savedSettings_ = vm::g_Settings;
     std::string path = vmtest::WriteEnveloped(dir_, "lang.xml", kLangPlain);
     ASSERT_EQ(vm::LoadStrings(path.c_str()), 1);
-  }
-  void TearDown() override {
-    vm::FreeStrings();
-    vm::g_Settings = savedSettings_;
-    vm::GetLastRecentFile = vm::NoRecentFileList;
-    vm::ReleaseArgVerifiers();
   }
 
   // Verifies v as its own type with the factory's verifier.
@@ -111,7 +106,6 @@ class VerifierTest : public ::testing::Test {
   vmtest::ScopedLog log_;
   vmtest::ScopedTempDir dir_;
   vm::ExecResult result_{};
-  vm::Settings savedSettings_{};
 };
 
 // ---- IsUrl, IsPhoneNumber, SplitList ----
@@ -545,16 +539,17 @@ class FileVerifierTest : public VerifierTest {
   }
   std::string Missing(const std::string& name) { return dir_.File(name); }
 
-  static std::string recent_;
-  static int recentResult_;
-  static int ReadRecent(char* out, int collect) {
-    EXPECT_EQ(collect, 0);
-    vm::CopyBounded(out, vm::kRecentFilePathSize, recent_.c_str());
-    return recentResult_;
-  }
+  // The desktop's list of recent documents, as the test sets it.
+  struct RecentList : vm::RecentFileReader {
+    int GetLastRecentFile(char* out, int collect) override {
+      EXPECT_EQ(collect, 0);
+      vm::CopyBounded(out, vm::kRecentFilePathSize, recent.c_str());
+      return result;
+    }
+    std::string recent;
+    int result = 1;
+  } recent_;
 };
-std::string FileVerifierTest::recent_;
-int FileVerifierTest::recentResult_ = 1;
 
 TEST_F(FileVerifierTest, TypedPathMustExist) {
   struct {
@@ -615,7 +610,7 @@ TEST_F(FileVerifierTest, LastFileWordsBecomeTheMostRecentDocument) {
   vm::ArgValue unread = Value(vm::ARG_FILE, "Last File");
   EXPECT_EQ(Verify(unread), 0);
 
-  vm::GetLastRecentFile = ReadRecent;
+  vm::ScopedSeam<vm::RecentFileReader> useRecent(recent_);
   std::string doc = Existing("report.doc");
   struct {
     const char* text;
@@ -633,8 +628,8 @@ TEST_F(FileVerifierTest, LastFileWordsBecomeTheMostRecentDocument) {
       {"last file", Missing("moved.doc"), 1, 0, Missing("moved.doc")},     // gone since
   };
   for (const auto& c : cases) {
-    recent_ = c.recent;
-    recentResult_ = c.readResult;
+    recent_.recent = c.recent;
+    recent_.result = c.readResult;
     vm::ArgValue v = Value(vm::ARG_FILE, c.text);
     EXPECT_EQ(Verify(v), c.expected) << c.text << " " << c.recent;
     EXPECT_EQ(std::string(v.text), c.after);

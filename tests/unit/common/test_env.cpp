@@ -1,5 +1,7 @@
 #include "common/test_env.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +11,15 @@
 #include "support/data_locations.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/process_state.h"
+#include "support/registry_edge.h"
+#include "support/seam.h"
 #include "support/text.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "support/win32_owners.h"
 #else
-#include "support/registry_fake.h"
+#include "support/registry_memory.h"
 #endif
 
 namespace vmtest {
@@ -24,16 +29,14 @@ namespace fs = std::filesystem;
 namespace {
 std::string ToLogicPath(const fs::path& p) {
 #if defined(_WIN32)
-  std::wstring w = p.wstring();
-  return vm::Utf16ToUtf8(std::u16string(w.begin(), w.end()));
+  return vm::win::Narrow(p.wstring());
 #else
   return p.string();
 #endif
 }
 fs::path ToFsPath(const std::string& p) {
 #if defined(_WIN32)
-  std::u16string w = vm::Utf8ToUtf16(p.c_str());
-  return fs::path(std::wstring(w.begin(), w.end()));
+  return fs::path(vm::win::Wide(p));
 #else
   std::string s = p;
   for (char& c : s) {
@@ -84,44 +87,26 @@ ScopedRegValue::~ScopedRegValue() {
 }
 
 void DeleteRegValue(vm::RegRoot root, const std::string& subKey, const std::string& name) {
-#if defined(_WIN32)
-  HKEY r = root == vm::RegRoot::LocalMachine  ? HKEY_LOCAL_MACHINE
-           : root == vm::RegRoot::ClassesRoot ? HKEY_CLASSES_ROOT
-                                              : HKEY_CURRENT_USER;
-  std::u16string k = vm::Utf8ToUtf16(subKey.c_str());
-  std::u16string n = vm::Utf8ToUtf16(name.c_str());
-  RegDeleteKeyValueW(r, reinterpret_cast<const wchar_t*>(k.c_str()), reinterpret_cast<const wchar_t*>(n.c_str()));
-#else
-  vm::fake::RegistryRemove(root, subKey.c_str(), name.c_str());
-#endif
+  vm::Seam<vm::RegistryEdge>::Get().DeleteValue(root, subKey.c_str(), name.c_str());
 }
 
-void ClearTestKey() {
-#if defined(_WIN32)
-  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VelmarinTests");
-  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\VelmarinTests");
-#else
-  vm::fake::RegistryRemoveTree(vm::RegRoot::CurrentUser, kTestKey);
-#endif
-}
+void ClearTestKey() { vm::Seam<vm::RegistryEdge>::Get().DeleteTree(vm::RegRoot::CurrentUser, kTestKey); }
 
 void SetEnv(const std::string& name, const std::string& value) {
 #if defined(_WIN32)
-  std::u16string n = vm::Utf8ToUtf16(name.c_str());
-  std::u16string v = vm::Utf8ToUtf16(value.c_str());
-  SetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(n.c_str()), reinterpret_cast<const wchar_t*>(v.c_str()));
+  SetEnvironmentVariableW(vm::win::Wide(name).c_str(), vm::win::Wide(value).c_str());
 #else
-  vm::fake::EnvironmentSet(name.c_str(), value.c_str());
+  // The native registry's environment is the in-memory one's.
+  static_cast<vm::MemoryRegistry&>(vm::RegistryEdge::Default()).SetEnvironment(name.c_str(), value.c_str());
 #endif
 }
 
 std::string GetEnv(const std::string& name) {
 #if defined(_WIN32)
-  std::u16string n = vm::Utf8ToUtf16(name.c_str());
   wchar_t buf[1024];
-  DWORD len = GetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(n.c_str()), buf, 1024);
+  DWORD len = GetEnvironmentVariableW(vm::win::Wide(name).c_str(), buf, 1024);
   if (len == 0 || len >= 1024) return "";
-  return vm::Utf16ToUtf8(std::u16string(buf, buf + len));
+  return vm::win::Narrow(buf, len);
 #else
   (void)name;
   return "";
@@ -178,31 +163,31 @@ bool ScopedLog::Contains(const std::string& text) const {
 
 void ScopedLog::Clear() const { vm::DeleteFileUtf8((folder() + "\\Velmarin.log").c_str()); }
 
-namespace {
-std::vector<ShownBox>& Boxes() {
-  static std::vector<ShownBox> boxes;
-  return boxes;
-}
-void Capture(const char* text, const char* caption) {
-  Boxes().push_back({text != nullptr ? text : "", caption != nullptr ? caption : ""});
-}
-
-// No test may ever wait for a click: outside a CapturedBoxes scope, boxes are
-// printed instead of shown.
-void PrintBox(const char* text, const char* caption) {
+void QuietUi::ShowMessage(const char* text, const char* caption) {
   fprintf(stderr, "[message box \"%s\"] %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
 }
-struct NoRealBoxes {
-  NoRealBoxes() { vm::SetMessageBoxHandler(PrintBox); }
-} g_noRealBoxes;
+
+namespace {
+
+// No test may ever wait for a click: for the whole test program, boxes nobody
+// captures are printed instead of shown.
+QuietUi g_quietUi;
+vm::ScopedSeam<vm::UiPort> g_noRealBoxes(g_quietUi);
+
+// Every test starts from the state the process starts with.
+class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { vm::ResetProcessState(); }
+};
+const bool g_resetting = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEachTest);
+  return true;
+}();
+
 }  // namespace
 
-CapturedBoxes::CapturedBoxes() {
-  Boxes().clear();
-  vm::SetMessageBoxHandler(Capture);
+void CapturedBoxes::ShowMessage(const char* text, const char* caption) {
+  boxes_.push_back({text != nullptr ? text : "", caption != nullptr ? caption : ""});
 }
-CapturedBoxes::~CapturedBoxes() { vm::SetMessageBoxHandler(PrintBox); }
-const std::vector<ShownBox>& CapturedBoxes::boxes() const { return Boxes(); }
 
 std::string FixturePath(const std::string& name) {
   std::string p = std::string(VM_FIXTURES_DIR) + "/" + name;
@@ -228,6 +213,23 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   vm::FilePtr f = vm::OpenFileUtf8(path.c_str(), "wb");
   if (f) fwrite(bytes.data(), 1, bytes.size(), f.get());
+}
+
+}  // namespace vmtest
+
+namespace vmtest {
+
+FixedClock::FixedClock(int year, int month, int day, int hour, int minute) { Set(year, month, day, hour, minute); }
+
+void FixedClock::Set(int year, int month, int day, int hour, int minute) {
+  struct tm t = {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_isdst = -1;
+  now_ = mktime(&t);
 }
 
 }  // namespace vmtest

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "support/clock.h"
 #include "support/registry.h"
+#include "support/seam.h"
+#include "support/ui.h"
 
 namespace vmtest {
 
@@ -69,16 +72,46 @@ class ScopedLog {
   ScopedRegValue appData_;
 };
 
-// Message boxes shown while the scope lives, instead of real ones.
+// A user interface that shows nothing: No to every question, message boxes
+// printed to standard error. The test programs keep one in place throughout.
+class QuietUi : public vm::UiPort {
+ public:
+  void Post(int, const char*) override {}
+  int Ask(const char*, const char*, bool) override { return vm::ANSWER_NO; }
+  int SelectFromList(const char*, const std::vector<std::string>&) override { return -1; }
+  bool AskText(const char*, std::string&) override { return false; }
+  void ShowMessage(const char* text, const char* caption) override;
+  bool OpenSettingsWindow() override { return false; }
+  void RunFromMessageLoop(std::function<void()> work) override {
+    if (work) work();
+  }
+};
+
+// Message boxes shown while the scope lives, with their captions.
 struct ShownBox {
   std::string text;
   std::string caption;
 };
-class CapturedBoxes {
+class CapturedBoxes : public QuietUi {
  public:
-  CapturedBoxes();
-  ~CapturedBoxes();
-  const std::vector<ShownBox>& boxes() const;
+  CapturedBoxes() : use_(*this) {}
+  void ShowMessage(const char* text, const char* caption) override;
+  const std::vector<ShownBox>& boxes() const { return boxes_; }
+
+ private:
+  std::vector<ShownBox> boxes_;
+  vm::ScopedSeam<vm::UiPort> use_;
+};
+
+// A clock that stands still at a local date and time.
+class FixedClock : public vm::Clock {
+ public:
+  FixedClock(int year, int month, int day, int hour, int minute);
+  time_t Now() override { return now_; }
+  void Set(int year, int month, int day, int hour, int minute);
+
+ private:
+  time_t now_ = 0;
 };
 
 std::string FixturePath(const std::string& name);

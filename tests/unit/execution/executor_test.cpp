@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "arguments/arg_sources.h"
 #include "execution/logic_fixture.h"
+#include "execution/system_edge.h"
+#include "support/seam.h"
 #include "support/text.h"
 
 namespace {
@@ -33,6 +36,26 @@ class CountingExec : public vm::CBaseExec {
   }
 };
 
+// The program's families, with the Twitter family played by CountingExec.
+class TestExecutors : public vm::ExecutorMaker {
+ public:
+  std::unique_ptr<vm::CBaseExec> Make(int32_t exeType) override {
+    if (exeType != vm::EXE_TWIT) return vm::MakeBuiltInExecutor(exeType);
+    ++g_counts.created;
+    return std::make_unique<CountingExec>();
+  }
+};
+
+// One source, played by a function of the test.
+using SourceFn = int32_t (*)(const vm::ArgSlot&, vm::ArgValue&, vm::ExecResult&);
+class TestSources : public vm::ArgPredictor {
+ public:
+  int32_t Predict(const vm::ArgSlot& slot, vm::ArgValue& value, vm::ExecResult& result) override {
+    return source != nullptr ? source(slot, value, result) : 0;
+  }
+  SourceFn source = nullptr;
+};
+
 vm::CommandDef Command(int exec, std::initializer_list<std::tuple<const char*, std::vector<int32_t>, uint32_t>> args,
                        const char* confirmation = "") {
   vm::CommandDef c{};
@@ -54,18 +77,9 @@ class ExecutorTest : public LogicTest {
   void SetUp() override {
     LogicTest::SetUp();
     g_counts = Counts{};
-    vm::RegisterExecutor(vm::EXE_TWIT, []() -> vm::CBaseExec* {
-      ++g_counts.created;
-      return new CountingExec;
-    });
     memset(&parse_, 0, sizeof parse_);
     memset(&result_, 0, sizeof result_);
     tmpl_ = vm::CmdTemplate{};
-  }
-  void TearDown() override {
-    vm::RegisterExecutor(vm::EXE_TWIT, nullptr);
-    vm::SetArgSources(nullptr, 0);
-    LogicTest::TearDown();
   }
   // A captured value, as the parser leaves it, typed by the template.
   void Capture(int index, int32_t type, const char* text) {
@@ -73,11 +87,13 @@ class ExecutorTest : public LogicTest {
     vm::CopyBounded(parse_.args[index].text, sizeof parse_.args[index].text, text);
     tmpl_.argTypes[index] = type;
   }
-  int32_t Run(vm::CommandDef& command) {
-    parse_.command = &command;
-    return vm::ExecuteCmd(command, tmpl_, parse_, result_);
-  }
+  // ExecuteCmd itself puts the command into the session.
+  int32_t Run(vm::CommandDef& command) { return vm::ExecuteCmd(command, tmpl_, parse_, result_); }
 
+  TestExecutors executors_;
+  vm::ScopedSeam<vm::ExecutorMaker> useExecutors_{executors_};
+  TestSources sources_;
+  vm::ScopedSeam<vm::ArgPredictor> useSources_{sources_};
   vm::ParseSession parse_;
   vm::ExecResult result_;
   vm::CmdTemplate tmpl_;
@@ -178,6 +194,11 @@ TEST_F(ExecutorTest, FormatArgs) {
   EXPECT_TRUE(log_.Contains("Command Test command args File:0 is missing\n"));
 }
 
+TEST_F(ExecutorTest, ValidationWithoutACommandRefuses) {
+  EXPECT_EQ(vm::ExecFactory(vm::EXE_TWIT)->ValidateArgs(parse_, tmpl_, result_), -1);
+  EXPECT_TRUE(log_.Contains("CBaseExec::ValidateArgs: no command\n"));
+}
+
 int32_t g_sourceCalls = 0;
 int32_t FillingSource(const vm::ArgSlot&, vm::ArgValue& value, vm::ExecResult&) {
   ++g_sourceCalls;
@@ -196,7 +217,7 @@ TEST_F(ExecutorTest, BindingPredictionAndVerification) {
     uint32_t conditions;
     std::vector<int32_t> accepted;
     int32_t capturedType;  // ARG_NONE: nothing captured
-    vm::ArgSourceFn source;
+    SourceFn source;
     int32_t expected;
     const char* message;
     int sourceCalls;
@@ -240,7 +261,7 @@ TEST_F(ExecutorTest, BindingPredictionAndVerification) {
     memset(&result_, 0, sizeof result_);
     tmpl_ = vm::CmdTemplate{};
     g_sourceCalls = 0;
-    vm::SetArgSources(&c.source, c.source != nullptr ? 1 : 0);
+    sources_.source = c.source;
     vm::CommandDef cmd = Command(vm::EXE_TWIT, {{"Page", c.accepted, c.conditions}});
     if (c.capturedType != vm::ARG_NONE) {
       Capture(0, c.capturedType, std::string(c.what).find("refused") != std::string::npos ? "no" : "example.com");
@@ -267,18 +288,20 @@ TEST_F(ExecutorTest, UnmatchedArgumentsTakeTheNextFreeEntries) {
 }
 
 TEST_F(ExecutorTest, SystemExecutor) {
-  static int shutdowns = 0;
-  static int logoffs = 0;
-  shutdowns = logoffs = 0;
-  vm::SystemActions actions{[]() -> int32_t { return ++shutdowns; }, []() -> int32_t { return ++logoffs; }};
-  vm::SetSystemActions(&actions);
+  struct RecordingSession : vm::SystemEdge {
+    int32_t Shutdown() override { return ++shutdowns; }
+    int32_t Logoff() override { return ++logoffs; }
+    int shutdowns = 0;
+    int logoffs = 0;
+  } session;
+  vm::ScopedSeam<vm::SystemEdge> useSession(session);
   ui_.answers = {vm::ANSWER_NO, vm::ANSWER_YES};
   Type("shut down");
-  EXPECT_EQ(shutdowns, 0);  // the answer No
+  EXPECT_EQ(session.shutdowns, 0);  // the answer No
   Type("shut down");
-  EXPECT_EQ(shutdowns, 1);
+  EXPECT_EQ(session.shutdowns, 1);
   Type("log off");
-  EXPECT_EQ(logoffs, 1);
+  EXPECT_EQ(session.logoffs, 1);
   EXPECT_EQ(ui_.questions, (std::vector<std::string>{"Shut the computer down?", "Shut the computer down?"}));
 }
 

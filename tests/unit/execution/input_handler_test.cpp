@@ -7,6 +7,7 @@
 #include "execution/logic_fixture.h"
 #include "language/usage_stats.h"
 #include "support/files_edge.h"
+#include "support/seam.h"
 
 namespace {
 
@@ -32,9 +33,10 @@ TEST_F(InputTest, ExpressionsGoToTheInputLine) {
       {"calculate 1+", "Calc error"},
   };
   for (const auto& [sentence, shown] : cases) {
-    ui_.posts.clear();
+    ui_.ClearPosts();
     Type(sentence);
-    EXPECT_EQ(ui_.posts, (std::vector<PostedRequest>{{vm::RES_RESULT_LINE, "Working..."}, {vm::RES_INPUT_LINE, shown}}))
+    EXPECT_EQ(ui_.Posts(),
+              (std::vector<PostedRequest>{{vm::RES_RESULT_LINE, "Working..."}, {vm::RES_INPUT_LINE, shown}}))
         << sentence;
   }
   EXPECT_EQ(vm::g_StatWords[vm::CM_CALC + 2], 4u);
@@ -50,7 +52,7 @@ TEST_F(InputTest, Previews) {
   EXPECT_EQ(Preview("2*(3+4)"), std::make_pair(int{vm::CM_CALC}, std::string("Calculator")));
   EXPECT_EQ(Preview("fly me to the moon"), std::make_pair(int{vm::KIND_NO_MATCH}, std::string("no command")));
   // A preview neither executes, nor reports, nor enters the history.
-  EXPECT_TRUE(ui_.posts.empty());
+  EXPECT_TRUE(ui_.Posts().empty());
   EXPECT_TRUE(ui_.questions.empty());
   EXPECT_TRUE(vm::ListHistory().empty());
 }
@@ -71,11 +73,11 @@ TEST_F(InputTest, UnrecognisedSentencesAreReportedAsTheSettingSays) {
     SCOPED_TRACE("setting " + std::to_string(c.setting) + " answer " + std::to_string(c.answer));
     vm::DeleteFileUtf8((log_.folder() + "\\ReportCmds.log").c_str());
     vm::g_Settings.ReportParserError = c.setting;
-    ui_.posts.clear();
+    ui_.ClearPosts();
     ui_.questions.clear();
     ui_.answers = {c.answer};
     Type("fly me to the moon");
-    EXPECT_EQ(ui_.posts, (std::vector<PostedRequest>{{vm::RES_RESULT_LINE, "Sorry, I did not understand that"}}));
+    EXPECT_EQ(ui_.Posts(), (std::vector<PostedRequest>{{vm::RES_RESULT_LINE, "Sorry, I did not understand that"}}));
     EXPECT_EQ(ui_.questions.size(), c.asked ? 1u : 0u);
     if (c.asked) {
       EXPECT_EQ(ui_.questions[0], "Nothing matched.\r\nReport such sentences?");
@@ -91,8 +93,78 @@ TEST_F(InputTest, UnrecognisedSentencesAreReportedAsTheSettingSays) {
 
 TEST_F(InputTest, EmptyInputDoesNothing) {
   vm::HandleUserInput(u"", nullptr, 0);
-  EXPECT_TRUE(ui_.posts.empty());
+  EXPECT_TRUE(ui_.Posts().empty());
   EXPECT_TRUE(vm::ListHistory().empty());
+}
+
+// The mail family played by an executor that notes what it was given.
+class NotingMail : public vm::CBaseExec {
+ public:
+  explicit NotingMail(std::vector<std::string>& events) : events_(events) {}
+  int32_t Execute(vm::CommandDef& command, vm::CmdTemplate&, vm::ParseSession& parse, vm::ExecResult& result) override {
+    std::string seen = std::string("execute ") + command.CommandName;
+    for (int i = 0; i < command.NumOfArgs; ++i) seen += " | " + std::string(vm::ValueText(*parse.bindings[i]));
+    events_.push_back(seen);
+    vm::SetResult(result, vm::RES_RESULT_LINE, "sent");
+    return 1;
+  }
+
+ private:
+  std::vector<std::string>& events_;
+};
+
+class NotingExecutors : public vm::ExecutorMaker {
+ public:
+  explicit NotingExecutors(std::vector<std::string>& events) : events_(events) {}
+  std::unique_ptr<vm::CBaseExec> Make(int32_t exeType) override {
+    if (exeType == vm::EXE_EMAIL) return std::make_unique<NotingMail>(events_);
+    return vm::MakeBuiltInExecutor(exeType);
+  }
+
+ private:
+  std::vector<std::string>& events_;
+};
+
+// A command waits in its confirmation question; the question's message loop
+// brings a preview, a reload of the catalogue and another sentence. Each waits
+// for the command, which runs on what it was given, and then runs in turn.
+TEST_F(InputTest, WhatArrivesDuringAQuestionWaitsForTheCommand) {
+  std::vector<std::string> events;
+  NotingExecutors executors(events);
+  vm::ScopedSeam<vm::ExecutorMaker> useExecutors(executors);
+  vm::g_Commands[vm::CM_EMAIL].ConfirmationRequired = 1;
+
+  vm::CompletionResult preview{};
+  ui_.answers = {vm::ANSWER_YES};
+  ui_.whileAsking = [&] {
+    events.push_back("asked");
+    vm::HandleUserInput(u"2*(3+4)", &preview, 0);
+    vm::WhenNoSentenceInHand([&] {
+      events.push_back("reload");
+      // Refilling the catalogue in place is what would pull the command away.
+      EXPECT_EQ(vm::LoadCmds(cmdsPath_.c_str()), 1);
+    });
+    vm::HandleUserInput(u"1+1", nullptr, 0);
+    EXPECT_TRUE(vm::SentenceInHand());
+    EXPECT_EQ(preview.kind, 0);  // not yet
+  };
+  Type("send mail to ann@example.com about lunch");
+  EXPECT_FALSE(vm::SentenceInHand());
+  EXPECT_EQ(ui_.questions, std::vector<std::string>{"Send mail to ann@example.com; about lunch?"});
+  EXPECT_EQ(events, (std::vector<std::string>{"asked", "execute Send e-mail | ann@example.com; | lunch"}));
+  EXPECT_EQ(preview.kind, 0);
+
+  // The bar's loop carries out the command's requests, then what waited.
+  EXPECT_EQ(ui_.Posts(), (std::vector<PostedRequest>{{vm::RES_RESULT_LINE, "Working..."},
+                                                     {vm::RES_RESULT_LINE, "sent"},
+                                                     {vm::RES_RESULT_LINE, "Working..."},
+                                                     {vm::RES_INPUT_LINE, "2"}}));
+  EXPECT_EQ(events, (std::vector<std::string>{"asked", "execute Send e-mail | ann@example.com; | lunch", "reload"}));
+  EXPECT_EQ(preview.kind, vm::CM_CALC);
+  EXPECT_STREQ(preview.detail, "Calculator");
+  EXPECT_EQ(vm::g_Commands[vm::CM_EMAIL].ConfirmationRequired, 0);  // the reload did happen
+  // The later sentence entered the history after the first.
+  EXPECT_EQ(vm::ListHistory(), (std::vector<std::string>{"1+1", "send mail to ann@example.com about lunch"}));
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ class LogicTest : public ::testing::Test {
                                                 {50062, "Sorry, I did not understand that"},
                                                 {50089, "no command"}}));
     ASSERT_EQ(vm::LoadStrings(lang.c_str()), 1);
-    std::string cmds = WriteEnveloped(
+    cmdsPath_ = WriteEnveloped(
         dir_, "Cmds.xml",
         CmdBlock("CM_CALC", 0, "EXE_CALC", {{"Expression", "ARG_CALC_INPUT", "COND_MANDATORY"}}, "Calculator", "%s",
                  "") +
@@ -82,7 +82,7 @@ class LogicTest : public ::testing::Test {
                      "Send e-mail", "", "Send mail to %s about %s?") +
             CmdBlock("CM_OFF", 1, "EXE_SYS", {}, "Shut down", "", "Shut the computer down?") +
             CmdBlock("CM_LOGOUT", 0, "EXE_SYS", {}, "Log off", "", ""));
-    ASSERT_EQ(vm::LoadCmds(cmds.c_str()), 1);
+    ASSERT_EQ(vm::LoadCmds(cmdsPath_.c_str()), 1);
     std::string lex =
         WriteEnveloped(dir_, "Lex.xml",
                        TemplateBlock("CM_EMAIL", "send mail to * about *", "ARG_EMAIL_ADDRESS ARG_SUBJECT") +
@@ -90,18 +90,13 @@ class LogicTest : public ::testing::Test {
                            TemplateBlock("CM_OFF", "shut down", "") + TemplateBlock("CM_LOGOUT", "log off", ""));
     ASSERT_EQ(vm::InitParser(lex.c_str(), true), 1);
     ASSERT_EQ(vm::InitParser(lex.c_str(), false), 1);
-    vm::RegisterBuiltInExecutors();
     vm::DefaultSettings(vm::g_Settings);
     settingsPath_ = log_.folder() + "\\Config.ini";
     vm::SetSettingsPath(settingsPath_.c_str());
-    vm::ResetHistory();
   }
   void TearDown() override {
     vm::ReleaseExecs();
     vm::FreeParser();
-    vm::FreeStrings();
-    vm::ResetHistory();
-    vm::SetSystemActions(nullptr);
   }
 
   void Type(const char* sentence) {
@@ -114,6 +109,7 @@ class LogicTest : public ::testing::Test {
   ScopedRegValue stat_{vm::RegRoot::CurrentUser, "Software\\Tavik\\Velmarin", "Stat", ""};
   ScriptedUi ui_;
   std::string settingsPath_;
+  std::string cmdsPath_;
 };
 
 }  // namespace vmtest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/test_env.h"
+#include "support/encoders.h"
 #include "support/files_edge.h"
 
 namespace {
@@ -96,11 +97,11 @@ TEST(Envelope, Base64ReadingStopsAtTheFirstStranger) {
   };
   for (const Case& c : cases) {
     unsigned char out[16];
-    size_t n = vm::EnvelopeBase64Decode(c.text, strlen(c.text), out, sizeof out);
+    size_t n = vm::Base64Decode(c.text, strlen(c.text), out, sizeof out);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), c.bytes) << c.text;
   }
   unsigned char two[2];
-  EXPECT_EQ(vm::EnvelopeBase64Decode("YWJjZGVm", 8, two, sizeof two), 2u);  // bounded by the output
+  EXPECT_EQ(vm::Base64Decode("YWJjZGVm", 8, two, sizeof two), 2u);  // bounded by the output
 }
 
 TEST(Envelope, LongestLineFitsTheReadersBuffer) {

@@ -8,10 +8,10 @@
 
 #include "common/test_env.h"
 #include "language/envelope.h"
-#include "language/profile_edge.h"
 #include "language/string_table.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/profile_edge.h"
 #include "support/text.h"
 
 namespace {
@@ -77,16 +77,7 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LoadMissingSettingString(dir_);
-    vm::SetDebugLevel(1);
-    vm::g_Settings = vm::Settings{};
     path_ = dir_.File("Config.ini");
-  }
-  void TearDown() override {
-    vm::FreeStrings();
-    vm::SetConfigurationWindow(nullptr);
-    vm::SetSettingsPath("");
-    vm::g_Settings = vm::Settings{};
-    vm::SetDebugLevel(1);
   }
   ScopedLog log_;
   CapturedBoxes boxes_;
@@ -292,10 +283,13 @@ TEST_F(SettingsTest, DefaultsOfANewFile) {
 }
 
 int g_windowCalls = 0;
-int CountingWindow() {
-  ++g_windowCalls;
-  return 1;
-}
+// A user interface whose settings window only counts its openings.
+struct WindowUi : vmtest::QuietUi {
+  bool OpenSettingsWindow() override {
+    ++g_windowCalls;
+    return true;
+  }
+};
 
 TEST_F(SettingsTest, LoadOpensTheWindowWhenAskedOrOnTheFirstRun) {
   struct Case {
@@ -306,7 +300,8 @@ TEST_F(SettingsTest, LoadOpensTheWindowWhenAskedOrOnTheFirstRun) {
   };
   const Case cases[] = {{false, false, 1, 1}, {false, true, 1, 1}, {true, true, 1, 1}, {true, false, 0, 2}};
   std::string path = log_.folder() + "\\Config.ini";
-  vm::SetConfigurationWindow(CountingWindow);
+  WindowUi ui;
+  vm::ScopedSeam<vm::UiPort> useUi(ui);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.fileExists) + std::to_string(c.showWindow));
     vm::DeleteFileUtf8(path.c_str());

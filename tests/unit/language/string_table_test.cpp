@@ -16,11 +16,6 @@ using Lines = std::vector<std::string>;
 
 class StringTableTest : public ::testing::Test {
  protected:
-  void SetUp() override { vm::SetDebugLevel(1); }
-  void TearDown() override {
-    vm::FreeStrings();
-    vm::SetDebugLevel(1);
-  }
   vmtest::ScopedLog log_;
   vmtest::ScopedTempDir dir_;
 };
@@ -197,6 +192,9 @@ TEST_F(StringTableTest, CountsUpToTheLimitAreAccepted) {
 }
 
 TEST_F(StringTableTest, LogFailureBoxShowsStringFiftyThousandTwenty) {
+  // The program puts the table in place as the strings of the lower layers.
+  vm::StringTableStrings strings;
+  vm::ScopedSeam<vm::UiStrings> useStrings(strings);
   std::string path = vmtest::EnvelopeFixture(dir_, "strings_ui.txt", "lang.xml");
   ASSERT_EQ(vm::LoadStrings(path.c_str()), 1);
   // A folder where the log file should be makes every append fail.

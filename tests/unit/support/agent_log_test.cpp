@@ -7,17 +7,15 @@
 
 namespace {
 
-vm::LogTime FixedClock() { return vm::LogTime{3, 3, 2009, 14, 7}; }
-
 TEST(AgentLog, StartsAtDebugLevelZero) { EXPECT_EQ(vm::GetDebugLevel(), 0); }
 
 TEST(AgentLog, WritesSingleByteLines) {
   vmtest::ScopedLog log;
-  vm::SetLogClock(FixedClock);
+  vmtest::FixedClock clock(2009, 3, 3, 14, 7);
+  vm::ScopedSeam<vm::Clock> useClock(clock);
   vm::Log(0, vm::LOG_TO_FILE, "Failed to load config\n");
   vm::Log(1, vm::LOG_TO_FILE, "dropped at level 0\n");
   vm::Log(0, vm::LOG_TO_FILE, "caf\xC3\xA9\n");
-  vm::SetLogClock(nullptr);
   EXPECT_EQ(log.ReadRaw(), "030309-14:07 Failed to load config\n030309-14:07 caf\xC3\xA9\n");
 }
 

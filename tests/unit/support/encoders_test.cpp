@@ -29,10 +29,20 @@ TEST(Encoders, Base64) {
   const std::pair<std::string, std::string> cases[] = {
       {"abc", "YWJj"}, {"ab", "YWI="}, {"a", "YQ=="}, {"", ""}, {"user:pa\xFFss", "dXNlcjpwYf9zcw=="}};
   for (const auto& [in, out] : cases) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
     char buf[64];
-    EXPECT_EQ(vm::Base64Encode(reinterpret_cast<const unsigned char*>(in.data()), in.size(), buf),
-              static_cast<int>(out.size()));
+    EXPECT_EQ(vm::Base64Encode(bytes, in.size(), buf, sizeof buf), static_cast<int>(out.size()));
     EXPECT_EQ(std::string(buf), out);
+    // Exactly the size it says it needs is enough; one byte less is refused whole.
+    ASSERT_EQ(vm::Base64EncodedSize(in.size()), out.size() + 1);
+    EXPECT_EQ(vm::Base64Encode(bytes, in.size(), buf, out.size() + 1), static_cast<int>(out.size()));
+    buf[0] = 'x';
+    EXPECT_EQ(vm::Base64Encode(bytes, in.size(), buf, out.size()), -1) << in;
+    EXPECT_EQ(buf[0], out.empty() ? 'x' : '\0');  // no room at all: nothing written
+    // And the text reads back to the bytes.
+    unsigned char back[64];
+    size_t n = vm::Base64Decode(out.c_str(), out.size(), back, sizeof back);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(back), n), in);
   }
 }
 

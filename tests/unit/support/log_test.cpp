@@ -12,8 +12,6 @@ namespace {
 using vmtest::CapturedBoxes;
 using vmtest::ScopedLog;
 
-vm::LogTime FixedClock() { return vm::LogTime{3, 3, 2009, 14, 7}; }
-
 std::string Utf16Le(const std::string& ascii) {
   std::string out;
   for (char c : ascii) {
@@ -25,14 +23,8 @@ std::string Utf16Le(const std::string& ascii) {
 
 class LogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    vm::SetLogClock(FixedClock);
-    vm::SetDebugLevel(1);
-  }
-  void TearDown() override {
-    vm::SetLogClock(nullptr);
-    vm::SetDebugLevel(1);
-  }
+  vmtest::FixedClock clock_{2009, 3, 3, 14, 7};
+  vm::ScopedSeam<vm::Clock> useClock_{clock_};
   ScopedLog log_;
   CapturedBoxes boxes_;
 };
@@ -91,7 +83,7 @@ TEST_F(LogTest, DeletedLogFileIsCreatedAgain) {
 }
 
 TEST_F(LogTest, MessageBoxFlagShowsTheMessageUnderTheProgramTitle) {
-  vm::SetLogCaption("Velmarin");
+  vm::SetProgramTitle("Velmarin");
   vm::Log(0, vm::LOG_TO_FILE | vm::LOG_TO_MSGBOX, "Cannot load %s\n", "Cmds.xml");
   ASSERT_EQ(boxes_.boxes().size(), 1u);
   EXPECT_EQ(boxes_.boxes()[0].text, "Cannot load Cmds.xml\n");
@@ -99,7 +91,9 @@ TEST_F(LogTest, MessageBoxFlagShowsTheMessageUnderTheProgramTitle) {
   EXPECT_TRUE(log_.Contains("Cannot load Cmds.xml"));
 }
 
-const char* StringTable(int id) { return id == 50020 ? "The log file cannot be written." : ""; }
+struct StringTable : vm::UiStrings {
+  const char* Text(int id) override { return id == 50020 ? "The log file cannot be written." : ""; }
+};
 
 TEST_F(LogTest, UnwritableLogFileShowsStringWithThePathAsCaption) {
   vmtest::ScopedTempDir elsewhere;  // has no "\Velmarin" folder, so the file cannot be opened
@@ -107,9 +101,9 @@ TEST_F(LogTest, UnwritableLogFileShowsStringWithThePathAsCaption) {
                                  "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "AppData",
                                  elsewhere.path());
   vm::ResetLogPath();
-  vm::SetUiStringLookup(StringTable);
+  StringTable strings;
+  vm::ScopedSeam<vm::UiStrings> useStrings(strings);
   vm::Log(1, vm::LOG_TO_FILE, "lost\n");
-  vm::SetUiStringLookup(nullptr);
   ASSERT_EQ(boxes_.boxes().size(), 1u);
   EXPECT_EQ(boxes_.boxes()[0].text, "The log file cannot be written.");
   EXPECT_EQ(boxes_.boxes()[0].caption, elsewhere.path() + "\\Velmarin\\Velmarin.log");

@@ -6,10 +6,9 @@
 
 #include "common/test_env.h"
 #include "support/log.h"
-
-#if !defined(_WIN32)
-#include "support/registry_fake.h"
-#endif
+#include "support/registry_edge.h"
+#include "support/registry_memory.h"
+#include "support/seam.h"
 
 namespace {
 
@@ -129,13 +128,13 @@ TEST_F(RegistryTest, VersionLongerThanItsLimitIsRefused) {
   EXPECT_EQ(vm::ReadAppVersion(out, sizeof out), -1);
 }
 
-#if !defined(_WIN32)
 TEST_F(RegistryTest, KeyThatCannotBeOpenedForWritingIsLogged) {
-  vm::fake::RegistryFailWriteOpen(5);
+  vm::Log(1, vm::LOG_TO_FILE, "start\n");  // the log finds its folder in the real registry first
+  vm::MemoryRegistry registry;
+  vm::ScopedSeam<vm::RegistryEdge> use(registry);
+  registry.FailWriteOpen(5);
   EXPECT_EQ(vm::WriteRegString("x", 1, "Stat", RegRoot::CurrentUser, vm::kProductKey), -1);
-  vm::fake::RegistryFailWriteOpen(0);
   EXPECT_TRUE(log_.Contains("Set Key failed to open key Software\\Tavik\\Velmarin error 5\n"));
 }
-#endif
 
 }  // namespace

@@ -1,0 +1,45 @@
+// Everything the program puts in place before its start-up, held for the life of
+// the program: the string table as the user-interface strings of the lower
+// layers, the maker of every executor family, the language data loader that
+// rebuilds after a failure. The user interface itself (the bar's windows, or the
+// console) is put in place by the program's entry.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "execution/executor.h"
+#include "execution/input_handler.h"
+#include "language/string_table.h"
+#include "support/seam.h"
+
+namespace vm {
+
+// Every executor family the program has.
+class ProgramExecutors final : public ExecutorMaker {
+ public:
+  std::unique_ptr<CBaseExec> Make(int32_t exeType) override;
+};
+
+// The rebuild after a failure: the templates and the catalogue again.
+class ProgramDataRebuild final : public LanguageRebuild {
+ public:
+  void Rebuild() override;
+};
+
+class ProgramParts {
+ public:
+  ProgramParts();
+  ProgramParts(const ProgramParts&) = delete;
+  ProgramParts& operator=(const ProgramParts&) = delete;
+
+ private:
+  StringTableStrings strings_;
+  ProgramExecutors executors_;
+  ProgramDataRebuild rebuild_;
+  ScopedSeam<UiStrings> useStrings_;
+  ScopedSeam<ExecutorMaker> useExecutors_;
+  ScopedSeam<LanguageRebuild> useRebuild_;
+};
+
+}  // namespace vm

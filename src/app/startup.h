@@ -1,0 +1,30 @@
+// The composition of the program: what start-up puts in place under the seams
+// of the lower modules, the start-up sequence itself (InitLogic) and the loader
+// of the language data (LoadData). Velmarin.exe and vmcli share it.
+#pragma once
+
+#include "app/program_parts.h"
+
+namespace vm {
+
+// Data-load flags.
+enum LoadFlags : int {
+  LOAD_CONTACTS = 1,
+  LOAD_LEXICON = 2,
+  LOAD_CATALOGUE = 4,
+  LOAD_USER_FOLDER = 8,
+  LOAD_COUNTING = 16,
+};
+
+// Loads the parts of the language data the flags name. 1 or -1 (the user was told).
+int LoadData(int flags);
+
+// LoadData once no sentence is in hand: the way timers, menus and the web agent's
+// reload message ask for it, since a command may be waiting in a question.
+void RequestDataLoad(int flags);
+
+// The start-up: strings, date order, settings, statistics, then both passes of
+// LoadData. 1 or -1. The program's parts must be in place.
+int InitLogic();
+
+}  // namespace vm

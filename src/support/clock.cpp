@@ -1,0 +1,26 @@
+#include "support/clock.h"
+
+namespace vm {
+
+namespace {
+class SystemClock final : public Clock {
+ public:
+  time_t Now() override { return time(nullptr); }
+};
+}  // namespace
+
+Clock& Clock::Default() {
+  static SystemClock clock;
+  return clock;
+}
+
+bool LocalTimeOf(time_t t, struct tm& out) {
+  out = {};
+#if defined(_WIN32)
+  return localtime_s(&out, &t) == 0;
+#else
+  return localtime_r(&t, &out) != nullptr;
+#endif
+}
+
+}  // namespace vm

@@ -1,0 +1,21 @@
+// The clock the system reads "now" from: the log's time stamps and the date and
+// time parsing. Tests hold a fixed clock in its place.
+#pragma once
+
+#include <ctime>
+
+namespace vm {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since 1970 (UTC).
+  virtual time_t Now() = 0;
+  // The system's clock.
+  static Clock& Default();
+};
+
+// Local broken-down time of t; false when the C library cannot convert it.
+bool LocalTimeOf(time_t t, struct tm& out);
+
+}  // namespace vm
