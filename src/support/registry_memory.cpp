@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <iterator>
-#include <set>
 
 #include "support/ascii.h"
 #include "support/text.h"

@@ -33,9 +33,6 @@ class Seam {
   static Interface& Get() requires requires { Interface::Default(); }
   { return *Current(); }
 
-  // True while an override is held (the default is not in use).
-  static bool Overridden() { return Slot() != nullptr; }
-
  private:
   template <class>
   friend class ScopedSeam;

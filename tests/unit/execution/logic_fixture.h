@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/envelope_fixture.h"
+#include "common/language_data.h"
 #include "common/scripted_ui.h"
 #include "common/test_env.h"
 #include "execution/calc_exec.h"
@@ -25,39 +26,6 @@
 #include "support/text.h"
 
 namespace vmtest {
-
-inline std::string LangText(const std::vector<std::pair<int, std::string>>& entries) {
-  std::string s = "<Lang>\n<NumOfEntries>" + std::to_string(entries.size()) + "</>\n";
-  for (const auto& [id, text] : entries) {
-    s += "<Entry>\n<Name>n" + std::to_string(id) + "</>\n<Id>" + std::to_string(id) + "</>\n<Str>" + text +
-         "</>\n</Entry>\n";
-  }
-  return s + "</Lang>\n";
-}
-
-struct ArgDecl {
-  const char* name;
-  const char* types;
-  const char* conditions;
-};
-
-inline std::string CmdBlock(const std::string& type, int confirm, const std::string& exec,
-                            const std::vector<ArgDecl>& args, const std::string& name, const std::string& format,
-                            const std::string& confirmation) {
-  std::string s = "<Command>\n<Type>" + type + "</>\n<Confirmation>" + std::to_string(confirm) + "</>\n<ExecType>" +
-                  exec + "</>\n<ArgsNum>" + std::to_string(args.size()) + "</>\n";
-  for (const ArgDecl& a : args) {
-    s += std::string("<Arg>\n<Name>") + a.name + "</>\n<Type>" + a.types + "</>\n<Conditions>" + a.conditions +
-         "</>\n</Arg>\n";
-  }
-  return s + "<CmdName>" + name + "</>\n<ExecFormat>" + format + "</>\n<Clerfication></>\n<Confirmatin>" +
-         confirmation + "</>\n</Command>\n";
-}
-
-inline std::string TemplateBlock(const std::string& command, const std::string& pattern, const std::string& args) {
-  return "<CmdTemplate>\n<Command>" + command + "</>\n<Template>" + pattern + "</>\n<Args>" + args +
-         "</>\n</CmdTemplate>\n";
-}
 
 class LogicTest : public ::testing::Test {
  protected:
