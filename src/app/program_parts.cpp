@@ -9,8 +9,8 @@ std::unique_ptr<CBaseExec> ProgramExecutors::Make(int32_t exeType) {
   return MakeBuiltInExecutor(exeType);
 }
 
-void ProgramDataRebuild::Rebuild() { LoadData(LOAD_LEXICON | LOAD_CATALOGUE | LOAD_USER_FOLDER); }
+int ProgramDataLoader::LoadData(int flags) { return vm::LoadData(flags); }
 
-ProgramParts::ProgramParts() : useStrings_(strings_), useExecutors_(executors_), useRebuild_(rebuild_) {}
+ProgramParts::ProgramParts() : useStrings_(strings_), useExecutors_(executors_), useLoader_(loader_) {}
 
 }  // namespace vm

@@ -1,13 +1,14 @@
 // Everything the program puts in place before its start-up, held for the life of
 // the program: the string table as the user-interface strings of the lower
-// layers, the maker of every executor family, the language data loader that
-// rebuilds after a failure. The user interface itself (the bar's windows, or the
-// console) is put in place by the program's entry.
+// layers, the maker of every executor family, the language data loader (for the
+// rebuild after a failure and the reload after a recording). The user interface
+// itself (the bar's windows, or the console) is put in place by the program's entry.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "execution/data_loader.h"
 #include "execution/executor.h"
 #include "execution/input_handler.h"
 #include "language/string_table.h"
@@ -21,10 +22,10 @@ class ProgramExecutors final : public ExecutorMaker {
   std::unique_ptr<CBaseExec> Make(int32_t exeType) override;
 };
 
-// The rebuild after a failure: the templates and the catalogue again.
-class ProgramDataRebuild final : public LanguageRebuild {
+// The program's data loader (LoadData), for the lower layers.
+class ProgramDataLoader final : public DataLoader {
  public:
-  void Rebuild() override;
+  int LoadData(int flags) override;
 };
 
 class ProgramParts {
@@ -36,10 +37,10 @@ class ProgramParts {
  private:
   StringTableStrings strings_;
   ProgramExecutors executors_;
-  ProgramDataRebuild rebuild_;
+  ProgramDataLoader loader_;
   ScopedSeam<UiStrings> useStrings_;
   ScopedSeam<ExecutorMaker> useExecutors_;
-  ScopedSeam<LanguageRebuild> useRebuild_;
+  ScopedSeam<DataLoader> useLoader_;
 };
 
 }  // namespace vm

@@ -4,17 +4,9 @@
 #pragma once
 
 #include "app/program_parts.h"
+#include "execution/data_loader.h"
 
 namespace vm {
-
-// Data-load flags.
-enum LoadFlags : int {
-  LOAD_CONTACTS = 1,
-  LOAD_LEXICON = 2,
-  LOAD_CATALOGUE = 4,
-  LOAD_USER_FOLDER = 8,
-  LOAD_COUNTING = 16,
-};
 
 // Loads the parts of the language data the flags name. 1 or -1 (the user was told).
 int LoadData(int flags);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/clock.h"
+#include "support/seam.h"
 #include "support/ui.h"
 
 namespace vm {
@@ -28,6 +30,7 @@ class ConsoleUi : public UiPort {
   void RunFromMessageLoop(std::function<void()> work) override {
     if (work) work();
   }
+  void Pause(int milliseconds) override { Seam<Clock>::Get().Wait(milliseconds); }
 
   // CR, LF and TAB inside a text written as \r, \n and \t.
   static std::string Escape(const char* text);

@@ -1,5 +1,9 @@
 // vmcli: the command bar's logic on a console, over the installed data.
-//   vmcli [--answer yes|no|cancel]... SENTENCE...   handle each sentence as typed
+//   vmcli [--answer TEXT | --record | SENTENCE]...  handle each sentence as typed;
+//                                                   --answer queues an answer for the
+//                                                   questions to come, --record starts
+//                                                   (asking for a script's name) or
+//                                                   stops recording a script
 //   vmcli --parse SENTENCE                          show what the parser matches
 //   vmcli --preview SENTENCE                        show the preview of a sentence
 #include <fcntl.h>
@@ -13,6 +17,7 @@
 #include "app/startup.h"
 #include "cli/console_ui.h"
 #include "execution/input_handler.h"
+#include "execution/script_files.h"
 #include "language/parser.h"
 #include "language/vocabulary.h"
 #include "support/log.h"
@@ -24,7 +29,7 @@ namespace {
 
 int Usage() {
   fputs(
-      "usage: vmcli [--answer yes|no|cancel]... SENTENCE...\n"
+      "usage: vmcli [--answer TEXT | --record | SENTENCE]...\n"
       "       vmcli --parse SENTENCE\n"
       "       vmcli --preview SENTENCE\n",
       stderr);
@@ -82,9 +87,18 @@ int wmain(int argc, wchar_t** argv) {
     if (args[0] == "--parse") return PrintParse(sentence);
     return PrintPreview(vm::Utf8ToUtf16(sentence.c_str()));
   }
-  size_t i = 0;
-  for (; i + 1 < args.size() && args[i] == "--answer"; i += 2) ui.AddAnswer(args[i + 1]);
-  if (i >= args.size()) return Usage();
-  for (; i < args.size(); ++i) vm::HandleUserInput(vm::Utf8ToUtf16(args[i].c_str()).c_str(), nullptr, 0);
-  return 0;
+  int done = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--answer") {
+      if (i + 1 >= args.size()) return Usage();
+      ui.AddAnswer(args[++i]);
+    } else if (args[i] == "--record") {
+      vm::ToggleRecording();
+      ++done;
+    } else {
+      vm::HandleUserInput(vm::Utf8ToUtf16(args[i].c_str()).c_str(), nullptr, 0);
+      ++done;
+    }
+  }
+  return done > 0 ? 0 : Usage();
 }

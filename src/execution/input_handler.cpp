@@ -1,7 +1,7 @@
-// HandleUserInput tries, in order: the parser, an arithmetic expression and a web
-// address; what none of them takes is reported as unrecognised. The drive-letter,
-// script, existing-path and folder-command steps belong to the shell executor and
-// the script files, which are not part of this program yet.
+// HandleUserInput tries, in order: a script's name, the parser, an arithmetic
+// expression and a web address; what none of them takes is reported as
+// unrecognised. The drive-letter, existing-path and folder-command steps belong to
+// the shell executor, which is not part of this program yet.
 //
 // The session, the result and the built-in shell template are single and
 // process-wide, and a command may wait in a question while the message loop runs;
@@ -18,7 +18,9 @@
 
 #include "arguments/verifiers.h"
 #include "execution/calculator.h"
+#include "execution/data_loader.h"
 #include "execution/executor.h"
+#include "execution/script_files.h"
 #include "language/catalogue.h"
 #include "language/command_history.h"
 #include "language/parser.h"
@@ -108,13 +110,13 @@ void WhenNoSentenceInHand(std::function<void()> work) {
   ScheduleWaiting();
 }
 
-void RebuildLanguageData() {
-  if (LanguageRebuild* loader = Seam<LanguageRebuild>::Current()) {
-    loader->Rebuild();
-  } else {
-    Log(1, LOG_FILE_AND_DEBUGGER, "RebuildLanguageData: no data loader\n");
-  }
+int LoadLanguageData(int flags) {
+  if (DataLoader* loader = Seam<DataLoader>::Current()) return loader->LoadData(flags);
+  Log(1, LOG_FILE_AND_DEBUGGER, "LoadLanguageData: no data loader\n");
+  return -1;
 }
+
+void RebuildLanguageData() { LoadLanguageData(LOAD_LEXICON | LOAD_CATALOGUE | LOAD_USER_FOLDER); }
 
 void ReportUnmatched(const char* sentence) {
   switch (g_Settings.ReportParserError) {
@@ -164,11 +166,14 @@ void HandleUserInput(const char16_t* text, CompletionResult* preview, int depth)
 namespace {
 
 void HandleOne(const char16_t* text, CompletionResult* preview, int depth) {
-  (void)depth;  // the nesting depth matters to script files only
   try {
     if (text == nullptr || text[0] == u'\0') return;
     std::string utf8 = Utf16ToUtf8(std::u16string(text));
-    if (preview == nullptr) AddHistory(utf8.c_str());
+    if (preview == nullptr) {
+      AddHistory(utf8.c_str());
+      // Only what the user typed is recorded, not the lines of a script playing.
+      if (depth == 0) RecordLine(utf8.c_str());
+    }
 
     CopyBounded(g_sentence, sizeof g_sentence, utf8.c_str());
     Log(3, LOG_FILE_AND_DEBUGGER, "HandleUserInput in %s\n", g_sentence);
@@ -177,6 +182,12 @@ void HandleOne(const char16_t* text, CompletionResult* preview, int depth) {
     memset(&g_ParseSession, 0, sizeof g_ParseSession);
     memset(&g_ExecResult, 0, sizeof g_ExecResult);
     g_RebuildLanguageData = false;
+
+    if (preview == nullptr) {
+      // The lines of a script reuse the process-wide sentence: its name is kept aside.
+      std::string name = g_sentence;
+      if (PlayScript(name.c_str(), depth + 1) == 1) return;
+    }
 
     CmdTemplate* tmpl = ParseCommandStr(g_ParseSession, g_sentence);
     if (tmpl == nullptr) {

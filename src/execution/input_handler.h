@@ -30,14 +30,5 @@ void WhenNoSentenceInHand(std::function<void()> work);
 // Offers an unrecognised sentence for the report file, as "ReportParserError" says.
 void ReportUnmatched(const char* sentence);
 
-// Rebuilds the templates and the catalogue after an unexpected failure. The
-// program's start-up puts its data loader in place; without one the failure is
-// only logged.
-class LanguageRebuild {
- public:
-  virtual ~LanguageRebuild() = default;
-  virtual void Rebuild() = 0;
-};
-void RebuildLanguageData();
 
 }  // namespace vm

@@ -1,11 +1,17 @@
 #include "support/clock.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vm {
 
 namespace {
 class SystemClock final : public Clock {
  public:
   time_t Now() override { return time(nullptr); }
+  void Wait(int milliseconds) override {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Dispatch of UI requests and questions to the port in place.
 #include "support/ui.h"
 
+#include "support/clock.h"
 #include "support/process_state.h"
 #include "support/seam.h"
 #include "support/text.h"
@@ -26,6 +27,7 @@ class NoWindows final : public UiPort {
   void RunFromMessageLoop(std::function<void()> work) override {
     if (work) work();
   }
+  void Pause(int milliseconds) override { Seam<Clock>::Get().Wait(milliseconds); }
 };
 
 UiPort& Port() { return Seam<UiPort>::Get(); }

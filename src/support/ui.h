@@ -50,6 +50,9 @@ class UiPort {
   // Runs work from the message loop, after the requests posted before it have
   // been carried out (a port that carries requests out at once runs it at once).
   virtual void RunFromMessageLoop(std::function<void()> work) = 0;
+  // Waits, letting the message loop carry out what was posted meanwhile (a port
+  // that carries requests out at once just waits on the clock).
+  virtual void Pause(int milliseconds) = 0;
 
   // Without a port: nothing posted, No to every question, the system's box.
   static UiPort& Default();

@@ -90,9 +90,11 @@ def main():
         return out
 
     old_appdata = wine.reg_query(SHELL_FOLDERS, "AppData")
-    with tempfile.TemporaryDirectory() as home:
+    old_documents = wine.reg_query(SHELL_FOLDERS, "Personal")
+    with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as documents:
         os.makedirs(os.path.join(home, "Velmarin"))
         wine.reg_set(SHELL_FOLDERS, "AppData", "Z:" + home.replace("/", "\\"))
+        wine.reg_set(SHELL_FOLDERS, "Personal", "Z:" + documents.replace("/", "\\"))
         try:
             out = vmcli("2+3*4")
             check("2+3*4", out, "2\t%s\n3\t14\n" % strings[50045])
@@ -125,8 +127,18 @@ def main():
             check("unrecognised, reporting on", out, nothing)
             check("report file", open(report, "rb").read() if os.path.exists(report) else b"",
                   b"blorp quux zyzzy\nblorp again\n")
+            # A script recorded from the terminal, then played by its name.
+            out = vmcli("--answer", "morning", "--record", "2+3*4", "calculate 7/2", "--record")
+            check("recording", out, "?\t%s\n2\t%s\n3\t14\n2\t%s\n3\t3.500000\n1\t%s\n" %
+                  (strings[50094], strings[50045], strings[50045], strings[50095]))
+            script = os.path.join(documents, "Velmarin", "morning.scr")
+            check("script file", open(script, "rb").read() if os.path.exists(script) else b"",
+                  "## Velmarin Batch File\n2+3*4\ncalculate 7/2\n".encode("utf-16-le"))
+            out = vmcli("morning")
+            check("playing the script", out, "2\t%s\n3\t14\n2\t%s\n3\t3.500000\n" % (strings[50045], strings[50045]))
         finally:
             wine.reg_set(SHELL_FOLDERS, "AppData", old_appdata)
+            wine.reg_set(SHELL_FOLDERS, "Personal", old_documents)
 
     for f in failures:
         print("FAIL " + f)

@@ -21,6 +21,7 @@ namespace {
 // The clock the input sets.
 struct FuzzClock : vm::Clock {
   time_t Now() override { return now; }
+  void Wait(int) override {}
   time_t now = 0;
 } g_clock;
 

@@ -62,6 +62,11 @@ class ScriptedUi : public vm::UiPort {
     RunMessageLoop();
     messages.push_back(text);
   }
+  // The loop runs during a pause; the pause itself takes no time and is noted.
+  void Pause(int milliseconds) override {
+    RunMessageLoop();
+    pauses.push_back(milliseconds);
+  }
   bool OpenSettingsWindow() override {
     ++settingsWindows;
     return settingsWindowShown ? settingsWindowShown() : false;
@@ -87,6 +92,7 @@ class ScriptedUi : public vm::UiPort {
   // loop of a real question box would handle then (timers, other windows' messages).
   std::function<void()> whileAsking;
   // The settings window: how often it was opened, and what it does.
+  std::vector<int> pauses;
   int settingsWindows = 0;
   std::function<bool()> settingsWindowShown;
 

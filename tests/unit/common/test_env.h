@@ -85,6 +85,7 @@ class QuietUi : public vm::UiPort {
   void RunFromMessageLoop(std::function<void()> work) override {
     if (work) work();
   }
+  void Pause(int) override {}
 };
 
 // Message boxes shown while the scope lives, with their captions.
@@ -108,7 +109,11 @@ class FixedClock : public vm::Clock {
  public:
   FixedClock(int year, int month, int day, int hour, int minute);
   time_t Now() override { return now_; }
+  // Waiting takes no time; the waits are noted.
+  void Wait(int milliseconds) override { waits.push_back(milliseconds); }
   void Set(int year, int month, int day, int hour, int minute);
+
+  std::vector<int> waits;
 
  private:
   time_t now_ = 0;

@@ -37,7 +37,10 @@ class LogicTest : public ::testing::Test {
                                                 {50059, "Nothing matched."},
                                                 {50060, "Report such sentences?"},
                                                 {50062, "Sorry, I did not understand that"},
-                                                {50089, "no command"}}));
+                                                {50089, "no command"},
+                                                {50093, "Replace the script %s?"},
+                                                {50094, "Name of the script"},
+                                                {50095, "The script is saved"}}));
     ASSERT_EQ(vm::LoadStrings(lang.c_str()), 1);
     cmdsPath_ = WriteEnveloped(
         dir_, "Cmds.xml",
