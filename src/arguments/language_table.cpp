@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "arguments/keyboard_layout_edge.h"
 #include "support/ascii.h"
+#include "support/seam.h"
 
 namespace vm {
 
@@ -156,6 +158,17 @@ int LanguageIndexById(int32_t identifier) {
 const char* LanguageCode(const char* name) {
   int row = LanguageIndexByName(name);
   return row < 0 ? nullptr : kLanguageTable[row].code;
+}
+
+const char* OtherKeyboardLanguageCode(const char* name) {
+  int row = LanguageIndexByName(name);
+  if (row < 0) return nullptr;
+  // Rows are compared, not codes: a British layout is "other" than US English.
+  for (uint16_t language : Seam<KeyboardLayoutEdge>::Get().LayoutLanguages()) {
+    int other = LanguageIndexById(language);
+    if (other >= 0 && other != row) return kLanguageTable[other].code;
+  }
+  return nullptr;
 }
 
 }  // namespace vm

@@ -30,4 +30,9 @@ int LanguageIndexById(int32_t identifier);
 // The code of LanguageIndexByName(name) (possibly empty), or nullptr.
 const char* LanguageCode(const char* name);
 
+// The other language of a translation: the code of the first installed keyboard
+// layout (in the system's order) whose language has a row of its own and is not
+// the row of name. nullptr when name has no row or no layout qualifies.
+const char* OtherKeyboardLanguageCode(const char* name);
+
 }  // namespace vm

@@ -374,15 +374,15 @@ int32_t CFileArg::Verify(int32_t, ArgValue& value, ExecResult&) {
   }
   if (value.text[0] != '\0') return PathExists(value.text) ? 1 : 0;
   if (value.clip == nullptr) return 0;
-  std::string* files = value.clip->files;
+  ClipData& clip = *value.clip;
   int kept = 0;
-  while (kept < kMaxClipFiles && !files[kept].empty()) {
-    if (PathExists(files[kept].c_str())) {
+  while (kept < kMaxClipFiles && clip.File(kept)[0] != '\0') {
+    if (PathExists(clip.File(kept))) {
       ++kept;
       continue;
     }
-    for (int j = kept; j + 1 < kMaxClipFiles; ++j) files[j] = std::move(files[j + 1]);
-    files[kMaxClipFiles - 1].clear();
+    for (int j = kept; j + 1 < kMaxClipFiles; ++j) CopyBounded(clip.File(j), kClipPathSize, clip.File(j + 1));
+    clip.File(kMaxClipFiles - 1)[0] = '\0';
   }
   return kept;
 }

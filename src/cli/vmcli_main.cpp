@@ -75,6 +75,8 @@ int wmain(int argc, wchar_t** argv) {
   vm::SetLogConsole(stderr);  // standard output carries the answers only
   vm::ConsoleUi ui(stdout, stdin);
   vm::ScopedSeam<vm::UiPort> useConsole(ui);
+  vm::win::ComScope com;  // the shell-link object reads shortcuts through COM
+  if (!com.ok()) vm::Log(1, vm::LOG_FILE_AND_DEBUGGER, "Failed to initiate com lib");
   vm::ProgramParts parts;
   if (vm::InitLogic() != 1) {
     fputs("vmcli: the language data could not be loaded (see the log)\n", stderr);

@@ -6,6 +6,7 @@
 
 #include "execution/calculator.h"
 #include "execution/system_edge.h"
+#include "execution/web_exec.h"
 #include "support/seam.h"
 
 namespace vm {
@@ -23,6 +24,8 @@ std::unique_ptr<CBaseExec> MakeBuiltInExecutor(int32_t exeType) {
       return std::make_unique<CCalcExec>();
     case EXE_SYS:
       return std::make_unique<CSysExec>();
+    case EXE_WEB:
+      return std::make_unique<CWebExec>();
     default:
       return nullptr;
   }

@@ -208,8 +208,8 @@ int32_t CBaseExec::FormatArgs(ParseSession& parse, CommandDef& command, const ch
     rest = mark + 2;
     const ArgValue* v = parse.bindings[i];
     if (v != nullptr && v->type == ARG_FILE && v->text[0] == '\0') {
-      for (int f = 0; v->clip != nullptr && f < kMaxClipFiles && !v->clip->files[f].empty(); ++f) {
-        AppendBounded(out, capacity, v->clip->files[f].c_str());
+      for (int f = 0; v->clip != nullptr && f < kMaxClipFiles && v->clip->File(f)[0] != '\0'; ++f) {
+        AppendBounded(out, capacity, v->clip->File(f));
         AppendBounded(out, capacity, " ");
       }
       continue;
@@ -219,7 +219,7 @@ int32_t CBaseExec::FormatArgs(ParseSession& parse, CommandDef& command, const ch
       Log(1, LOG_FILE_AND_DEBUGGER, "Command %s args %s:%d is missing\n", command.CommandName, command.Args[i].Name, i);
       return -1;
     }
-    AppendBounded(out, capacity, text);
+    AppendBounded(out, capacity, FormatValue(text, strlen(out)).c_str());
   }
   AppendBounded(out, capacity, rest);
   return 1;

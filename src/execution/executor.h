@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "language/catalogue.h"
 #include "language/parse_session.h"
@@ -27,6 +28,9 @@ class CBaseExec {
   // Fills the "%s" placeholders of format with the argument values, in the order
   // of the declared arguments, into out (capacity bytes). 1 or -1.
   virtual int32_t FormatArgs(ParseSession& parse, CommandDef& command, const char* format, char* out, size_t capacity);
+  // How FormatArgs writes a value whose placeholder stands at offset of the text
+  // formed so far: as it is here; an executor may escape it.
+  virtual std::string FormatValue(const char* text, size_t /*offset*/) { return text; }
   // Asks the confirmation question; 1 yes, 0 no.
   virtual int32_t Confirm(CommandDef& command, CmdTemplate& tmpl, ParseSession& parse);
 };

@@ -228,10 +228,13 @@ void HandleOne(const char16_t* text, CompletionResult* preview, int depth) {
     PostUiRequest(GetStringOrEmpty(kIdWorking), RES_RESULT_LINE);
     ExecuteCmd(g_Commands[tmpl->command], *tmpl, g_ParseSession, g_ExecResult);
     PostUiRequest(g_ExecResult.text, g_ExecResult.kind);
+    // A long clipboard text lives only as long as the command that took it.
+    ReleaseClipText(g_ClipData);
     CountCommand(tmpl->command, true);
     if (g_RebuildLanguageData) RebuildLanguageData();
   } catch (...) {
     Log(1, LOG_FILE_AND_DEBUGGER, "HandleUserInput:: Unknown Exception\n");
+    ReleaseClipText(g_ClipData);
     RebuildLanguageData();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "language/catalogue.h"
@@ -17,14 +18,47 @@ inline constexpr size_t kArgTextSize = 148;  // 147 bytes and the terminator
 inline constexpr size_t kSentenceMax = 200;  // UTF-8 bytes of a typed sentence, terminator included
 inline constexpr size_t kResultTextSize = 2048;
 inline constexpr int kMaxClipFiles = 16;
+inline constexpr size_t kClipPathSize = 260;                              // one file path, terminator included
+inline constexpr size_t kClipInlineSize = kMaxClipFiles * kClipPathSize;  // 4160
 
-// What was read from the clipboard: a text, or a list of file paths.
-struct ClipData {
-  std::string text;
-  std::string files[kMaxClipFiles];  // ends at the first empty path
+// The clipboard formats the clipboard reader takes, by the system's numbers.
+enum ClipFormat : int32_t {
+  CLIP_NONE = 0,
+  CLIP_TEXT = 1,          // 8-bit text
+  CLIP_OEMTEXT = 7,       // 8-bit text in the OEM code page
+  CLIP_UNICODETEXT = 13,  // UTF-16 text
+  CLIP_HDROP = 15,        // a list of files
+  CLIP_DSPTEXT = 129,     // 8-bit text a program renders itself
 };
 
-// The clipboard data's first text: its text, else its first file path; nullptr for none.
+// What was read from the clipboard: a text, or a list of file paths. A text
+// shorter than the inline area lives in it; a longer one lives in its own heap
+// buffer, which is released after the command that used it (ReleaseClipText),
+// so that a large clipboard is not held between sentences.
+struct ClipData {
+  int32_t format = CLIP_NONE;        // the ClipFormat taken; CLIP_NONE when nothing was
+  std::unique_ptr<char[]> longText;  // a text too long for the inline area, NUL-terminated
+  size_t longTextSize = 0;           // bytes of its buffer
+  // A shorter text (NUL-terminated), or up to kMaxClipFiles paths of
+  // kClipPathSize bytes each, UTF-8; the first empty path ends the list.
+  char inlineArea[kClipInlineSize] = {};
+
+  char* File(int index) { return inlineArea + static_cast<size_t>(index) * kClipPathSize; }
+  const char* File(int index) const { return inlineArea + static_cast<size_t>(index) * kClipPathSize; }
+};
+
+// Frees the long text, if there is one. The inline area stays as it is.
+void ReleaseClipText(ClipData& clip);
+// Empties the record: no format, no long text, nothing inline.
+void ClearClipData(ClipData& clip);
+
+// The one clipboard record of the process: the clipboard source reads into it
+// and leaves a reference to it in the value it fills; the handling of a sentence
+// releases its long text after every command.
+extern ClipData g_ClipData;
+
+// The clipboard data's first text: its long text, else the start of its inline
+// area (a text or the first file path); nullptr for none.
 const char* ClipFirstText(const ClipData* clip);
 
 struct ArgValue {

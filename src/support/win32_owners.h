@@ -97,12 +97,52 @@ struct CloseInternet {
   static void Free(HINTERNET h) { InternetCloseHandle(h); }
 };
 
+// A lock on a global memory block (clipboard data): freeing it unlocks the block,
+// which stays with whoever owns it.
+struct UnlockGlobal {
+  static inline const HGLOBAL kInvalid = nullptr;
+  static void Free(HGLOBAL h) { GlobalUnlock(h); }
+};
+// A global memory block of our own, until the system takes it over (the
+// clipboard does on a successful SetClipboardData: release() it then).
+struct FreeGlobal {
+  static inline const HGLOBAL kInvalid = nullptr;
+  static void Free(HGLOBAL h) { GlobalFree(h); }
+};
+
+// A window of our own; destroy it on the thread that made it.
+struct DestroyOwnWindow {
+  static inline const HWND kInvalid = nullptr;
+  static void Free(HWND w) { DestroyWindow(w); }
+};
+
 using UniqueHandle = Owned<HANDLE, CloseKernelHandle>;  // processes, events, mappings
 using UniqueFile = Owned<HANDLE, CloseFileHandle>;
 using UniqueRegKey = Owned<HKEY, CloseRegKey>;
 using UniqueFind = Owned<HANDLE, CloseFind>;
 using UniqueModule = Owned<HMODULE, FreeModule>;
 using UniqueInternet = Owned<HINTERNET, CloseInternet>;
+using GlobalLockOwner = Owned<HGLOBAL, UnlockGlobal>;
+using UniqueGlobal = Owned<HGLOBAL, FreeGlobal>;
+using UniqueWindow = Owned<HWND, DestroyOwnWindow>;
+
+// ---- The clipboard ----
+
+// The clipboard, open for this thread while the scope lives. It has no handle:
+// a failed open is remembered and nothing is closed for it.
+class ClipboardScope {
+ public:
+  explicit ClipboardScope(HWND owner = nullptr) : open_(OpenClipboard(owner) != FALSE) {}
+  ~ClipboardScope() {
+    if (open_) CloseClipboard();
+  }
+  ClipboardScope(const ClipboardScope&) = delete;
+  ClipboardScope& operator=(const ClipboardScope&) = delete;
+  bool ok() const { return open_; }
+
+ private:
+  bool open_;
+};
 
 // ---- COM ----
 

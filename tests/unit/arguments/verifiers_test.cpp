@@ -258,7 +258,7 @@ TEST_F(VerifierTest, ReleasedVerifiersAreCreatedAgainOnDemand) {
 
 TEST_F(VerifierTest, TextMustLookLikeABodyOfTextUnlessTyped) {
   vm::ClipData clip;
-  clip.text = std::string(45, 'c');
+  vm::CopyBounded(clip.inlineArea, sizeof clip.inlineArea, std::string(45, 'c').c_str());
   struct {
     std::string text;
     bool filled;
@@ -281,7 +281,7 @@ TEST_F(VerifierTest, TextMustLookLikeABodyOfTextUnlessTyped) {
 
 TEST_F(VerifierTest, UrlAndTimeVerifyTheValueText) {
   vm::ClipData clip;
-  clip.text = "http://example";
+  vm::CopyBounded(clip.inlineArea, sizeof clip.inlineArea, "http://example");
   struct {
     int32_t type;
     const char* text;
@@ -328,7 +328,7 @@ TEST_F(VerifierTest, LanguageMustBeKnownOrThePlaceholder) {
 
 TEST_F(VerifierTest, LanguageReadsOnlyItsOwnText) {
   vm::ClipData clip;
-  clip.text = "french";
+  vm::CopyBounded(clip.inlineArea, sizeof clip.inlineArea, "french");
   vm::ArgValue v = Value(vm::ARG_LANG_SOURCE, "", false, &clip);
   EXPECT_EQ(Verify(v), 0);
 }
@@ -576,12 +576,14 @@ TEST_F(FileVerifierTest, ClipboardListKeepsOnlyWhatExists) {
   };
   for (const auto& cs : cases) {
     vm::ClipData clip;
-    for (size_t i = 0; i < cs.files.size(); ++i) clip.files[i] = cs.files[i];
+    for (size_t i = 0; i < cs.files.size(); ++i) {
+      vm::CopyBounded(clip.File(static_cast<int>(i)), vm::kClipPathSize, cs.files[i].c_str());
+    }
     vm::ArgValue v = Value(vm::ARG_FILE, "", false, &clip);
     EXPECT_EQ(Verify(v), static_cast<int>(cs.after.size()));
     for (int i = 0; i < vm::kMaxClipFiles; ++i) {
       std::string expected = i < static_cast<int>(cs.after.size()) ? cs.after[i] : "";
-      EXPECT_EQ(clip.files[i], expected) << i;
+      EXPECT_EQ(std::string(clip.File(i)), expected) << i;
     }
   }
 }
@@ -590,14 +592,15 @@ TEST_F(FileVerifierTest, FullClipboardListLosesItsMissingEntries) {
   vm::ClipData clip;
   for (int i = 0; i < vm::kMaxClipFiles; ++i) {
     std::string name = "f" + std::to_string(i) + ".txt";
-    clip.files[i] = i % 2 == 0 ? Missing(name) : Existing(name);
+    std::string path = i % 2 == 0 ? Missing(name) : Existing(name);
+    vm::CopyBounded(clip.File(i), vm::kClipPathSize, path.c_str());
   }
-  clip.files[vm::kMaxClipFiles - 1] = Missing("last.txt");
+  vm::CopyBounded(clip.File(vm::kMaxClipFiles - 1), vm::kClipPathSize, Missing("last.txt").c_str());
   vm::ArgValue v = Value(vm::ARG_IMAGE, "", false, &clip);
   EXPECT_EQ(Verify(v), 7);  // f1, f3, ..., f13
-  EXPECT_EQ(clip.files[0], dir_.File("f1.txt"));
-  EXPECT_EQ(clip.files[6], dir_.File("f13.txt"));
-  for (int i = 7; i < vm::kMaxClipFiles; ++i) EXPECT_EQ(clip.files[i], "") << i;
+  EXPECT_EQ(std::string(clip.File(0)), dir_.File("f1.txt"));
+  EXPECT_EQ(std::string(clip.File(6)), dir_.File("f13.txt"));
+  for (int i = 7; i < vm::kMaxClipFiles; ++i) EXPECT_STREQ(clip.File(i), "") << i;
 }
 
 TEST_F(FileVerifierTest, NoTextAndNoClipboardIsRefused) {

@@ -200,6 +200,17 @@ std::string FixturePath(const std::string& name) {
   return p;
 }
 
+std::string StandinPath(const std::string& program) {
+  std::string p = std::string(VM_STANDIN_DIR) + "/" + program;
+#if defined(_WIN32)
+  for (char& c : p) {
+    if (c == '/') c = '\\';
+  }
+  p = "Z:" + p;
+#endif
+  return p;
+}
+
 std::string ReadFileBytes(const std::string& path) {
   vm::FilePtr f = vm::OpenFileUtf8(path.c_str(), "rb");
   std::string out;

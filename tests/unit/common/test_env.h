@@ -120,6 +120,8 @@ class FixedClock : public vm::Clock {
 };
 
 std::string FixturePath(const std::string& name);
+// A stand-in program of tests/stand-ins/ as the system's logic names it (Windows only).
+std::string StandinPath(const std::string& program);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 

@@ -179,8 +179,8 @@ TEST_F(ExecutorTest, FormatArgs) {
   // A file argument without text takes the clipboard's paths, each with a blank.
   vm::CommandDef file = Command(vm::EXE_TWIT, {{"File", {vm::ARG_FILE}, vm::COND_POSSIBLE}});
   vm::ClipData clip;
-  clip.files[0] = "a.txt";
-  clip.files[1] = "b.txt";
+  vm::CopyBounded(clip.File(0), vm::kClipPathSize, "a.txt");
+  vm::CopyBounded(clip.File(1), vm::kClipPathSize, "b.txt");
   memset(&parse_, 0, sizeof parse_);
   parse_.args[0].type = vm::ARG_FILE;
   parse_.args[0].clip = &clip;

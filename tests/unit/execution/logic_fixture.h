@@ -33,6 +33,8 @@ class LogicTest : public ::testing::Test {
     std::string lang = WriteEnveloped(dir_, "lang.xml",
                                       LangText({{50007, "Please give the %s"},
                                                 {50008, "The %s is not valid"},
+                                                {50013, "No address for %s"},
+                                                {50014, "No browser could be started"},
                                                 {50045, "Working..."},
                                                 {50059, "Nothing matched."},
                                                 {50060, "Report such sentences?"},

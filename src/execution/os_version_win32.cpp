@@ -1,0 +1,47 @@
+// The version query on Windows. Without a manifest that names them, newer
+// systems answer as Windows 8 (6.2); the classification treats every NT 6 and
+// later alike, so that does not matter here.
+#include <windows.h>
+
+#include "execution/os_version_edge.h"
+#include "support/win32_owners.h"
+
+namespace vm {
+
+namespace {
+
+class Win32OsVersion final : public OsVersionEdge {
+ public:
+  bool Query(OsVersionInfo& info) override {
+    OSVERSIONINFOEXW extended = {};
+    extended.dwOSVersionInfoSize = sizeof extended;
+    if (GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&extended))) {
+      Fill(info, extended.dwPlatformId, extended.dwMajorVersion, extended.dwMinorVersion, extended.szCSDVersion);
+      return true;
+    }
+    OSVERSIONINFOW basic = {};
+    basic.dwOSVersionInfoSize = sizeof basic;
+    if (GetVersionExW(&basic)) {
+      Fill(info, basic.dwPlatformId, basic.dwMajorVersion, basic.dwMinorVersion, basic.szCSDVersion);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static void Fill(OsVersionInfo& info, DWORD platform, DWORD major, DWORD minor, const wchar_t (&csd)[128]) {
+    info.platform = static_cast<int32_t>(platform);
+    info.major = major;
+    info.minor = minor;
+    info.servicePack = win::Narrow(csd, wcsnlen(csd, 128));
+  }
+};
+
+}  // namespace
+
+OsVersionEdge& OsVersionEdge::Default() {
+  static Win32OsVersion version;
+  return version;
+}
+
+}  // namespace vm
