@@ -12,6 +12,10 @@ std::unique_ptr<CBaseExec> ProgramExecutors::Make(int32_t exeType) {
 int ProgramDataLoader::LoadData(int flags) { return vm::LoadData(flags); }
 
 ProgramParts::ProgramParts()
-    : useStrings_(strings_), useExecutors_(executors_), useLoader_(loader_), useRecentFiles_(recentFiles_) {}
+    : useStrings_(strings_),
+      useExecutors_(executors_),
+      useLoader_(loader_),
+      useRecentFiles_(recentFiles_),
+      useSources_(sources_) {}
 
 }  // namespace vm

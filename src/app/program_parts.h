@@ -1,14 +1,16 @@
 // Everything the program puts in place before its start-up, held for the life of
 // the program: the string table as the user-interface strings of the lower
-// layers, the maker of every executor family, the language data loader (for the
-// rebuild after a failure and the reload after a recording), the desktop's list
-// of recent documents for the file verifier. The user interface itself (the
-// bar's windows, or the console) is put in place by the program's entry.
+// layers, the maker of every executor family, the argument sources, the
+// desktop's list of recent documents for the file verifier, and the language
+// data loader (for the rebuild after a failure and the reload after a
+// recording). The user interface itself (the bar's windows, or the console) is
+// put in place by the program's entry.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "execution/arg_sources.h"
 #include "execution/data_loader.h"
 #include "execution/desktop_queries.h"
 #include "execution/executor.h"
@@ -41,10 +43,12 @@ class ProgramParts {
   ProgramExecutors executors_;
   ProgramDataLoader loader_;
   DesktopRecentFiles recentFiles_;
+  ProgramArgSources sources_;
   ScopedSeam<UiStrings> useStrings_;
   ScopedSeam<ExecutorMaker> useExecutors_;
   ScopedSeam<DataLoader> useLoader_;
   ScopedSeam<RecentFileReader> useRecentFiles_;
+  ScopedSeam<ArgPredictor> useSources_;
 };
 
 }  // namespace vm

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "arguments/keyboard_layout_edge.h"
+#include "execution/arg_sources.h"
+#include "execution/clipboard_memory.h"
 #include "execution/logic_fixture.h"
 #include "support/batch_launcher.h"
 #include "support/seam.h"
@@ -94,9 +96,9 @@ class WebTest : public vmtest::LogicTest {
                  "https://www.google.com/search?q=%s", "") +
             CmdBlock("CM_BROWSE", 0, "EXE_WEB", {{"Address", "ARG_URL", "COND_MANDATORY"}}, "Open web page", "%s", "") +
             CmdBlock("CM_TRANSLATE", 0, "EXE_WEB",
-                     {{"source language", "ARG_LANG_SOURCE", "COND_MANDATORY"},
-                      {"target language", "ARG_LANG_DEST", "COND_MANDATORY"},
-                      {"text", "ARG_TEXT ARG_URL ARG_FREE", "COND_MANDATORY"}},
+                     {{"source language", "ARG_LANG_SOURCE", "COND_MANDATORY COND_PREDICT"},
+                      {"target language", "ARG_LANG_DEST", "COND_MANDATORY COND_PREDICT"},
+                      {"text", "ARG_TEXT ARG_URL ARG_FREE", "COND_MANDATORY COND_PREDICT"}},
                      "Translate", "https://t.example/?sl=%s&tl=%s&text=%s", "") +
             "");
     ASSERT_EQ(vm::LoadCmds(cmds.c_str()), 1);
@@ -107,7 +109,8 @@ class WebTest : public vmtest::LogicTest {
     std::string lex = vmtest::WriteEnveloped(
         dir_, "WebLex.xml",
         TemplateBlock("CM_SEARCH", "search *", "ARG_FREE") +
-            TemplateBlock("CM_TRANSLATE", "translate * from * to *", "ARG_FREE ARG_LANG_SOURCE ARG_LANG_DEST"));
+            TemplateBlock("CM_TRANSLATE", "translate * from * to *", "ARG_FREE ARG_LANG_SOURCE ARG_LANG_DEST") +
+            TemplateBlock("CM_TRANSLATE", "translate * to *", "ARG_FREE ARG_LANG_DEST"));
     ASSERT_EQ(vm::InitParser(lex.c_str(), true), 1);
     ASSERT_EQ(vm::InitParser(lex.c_str(), false), 1);
   }
@@ -183,6 +186,17 @@ TEST_F(WebTest, TranslationsTakeLanguageCodes) {
                 (vmtest::PostedRequest{vm::RES_RESULT_LINE, std::string("No address for ") + c.sentence}));
     }
   }
+}
+
+// The source language nobody typed is predicted as the placeholder, and the
+// translator takes the keyboard's other language for it.
+TEST_F(WebTest, AnUntypedSourceLanguageComesFromTheKeyboard) {
+  vm::MemoryClipboard clipboard;
+  vm::ScopedSeam<vm::ClipboardEdge> useClipboard(clipboard);
+  vm::ProgramArgSources sources;
+  vm::ScopedSeam<vm::ArgPredictor> useSources(sources);
+  Type("translate good morning to french");
+  EXPECT_EQ(Parameters(), "-nohome \"https://t.example/?sl=en&tl=fr&text=good%20morning\"");
 }
 
 TEST_F(WebTest, NamesWithoutACodeAndTwoPlaceholders) {
