@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/recording_shell.h"
 #include "common/test_env.h"
 #include "language/usage_stats.h"
 #include "support/batch_launcher.h"
@@ -37,45 +38,23 @@ constexpr char kLineEnd[] = "\n";
 constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char kCmd[] = "C:\\WINDOWS\\system32\\cmd.exe /C ";
 
-// A shell that records each request, with the "Stat" value as it stood when the
-// shell was asked, and answers with `answer`; it sees every handle closed.
-class RecordingShell : public vm::ShellEdge {
- public:
-  bool succeeded = true;
-  intptr_t instance = 42;
-  uintptr_t handle = 500;
-  std::vector<vm::ShellRequest> requests;
-  std::vector<std::string> statWhenAsked;
-  std::vector<uintptr_t> closed;
-
-  vm::ShellOutcome Execute(const vm::ShellRequest& request) override {
-    requests.push_back(request);
-    char stat[vm::kMaxPath] = "";
-    vm::ReadStat(stat, sizeof stat);
-    statWhenAsked.push_back(stat);
-    vm::ShellOutcome outcome;
-    outcome.succeeded = succeeded;
-    outcome.instance = instance;
-    if (handle != 0) outcome.process = vm::ProcessHandle(*this, handle);
-    return outcome;
-  }
-  void CloseProcess(uintptr_t h) override { closed.push_back(h); }
-  bool SystemFolder(std::string& folder) override {
-    folder = "C:\\WINDOWS\\system32";
-    return true;
-  }
-  bool ToConsoleText(const std::string& text, std::string& console) override {
-    return vm::ShellEdge::Default().ToConsoleText(text, console);
-  }
-};
-
 class SideExecTest : public ::testing::Test {
  protected:
   std::string BatchPath(int number) const { return log_.folder() + "\\VelmarinRun_" + std::to_string(number) + ".bat"; }
 
   vmtest::ScopedLog log_;
   vmtest::ScopedRegValue stat_{vm::RegRoot::CurrentUser, vm::kProductKey, "Stat", ""};
-  RecordingShell shell_;
+  // The shell notes the "Stat" value as it stood when the shell was asked.
+  SideExecTest() {
+    shell_.otherwise = {true, 42, 500};
+    shell_.onRequest = [this](const vm::ShellRequest&) {
+      char stat[vm::kMaxPath] = "";
+      vm::ReadStat(stat, sizeof stat);
+      statWhenAsked_.push_back(stat);
+    };
+  }
+  vmtest::RecordingShell shell_;
+  std::vector<std::string> statWhenAsked_;
   vm::ScopedSeam<vm::ShellEdge> useShell_{shell_};
 };
 
@@ -115,7 +94,7 @@ TEST_F(SideExecTest, WritesTheBatchOfEachWayOfGivingArguments) {
     vmtest::ScopedRegValue installDir(vm::RegRoot::LocalMachine, vm::kProductKey, "InstallDir", c.installDir);
     vm::SetDebugLevel(c.debugLevel);
     vm::g_StatWords[1] = static_cast<uint32_t>(number);  // started `number` times
-    shell_.handle = 500 + number;
+    shell_.otherwise.handle = 500 + number;
 
     EXPECT_EQ(vm::RunSideExec(c.window, c.program, c.force, c.text), 1) << c.line;
 
@@ -129,7 +108,7 @@ TEST_F(SideExecTest, WritesTheBatchOfEachWayOfGivingArguments) {
     EXPECT_EQ(asked.directory, "") << c.line;
     EXPECT_EQ(asked.showCommand, vm::kShowHidden) << c.line;
     // The counters were saved before the start, and the handle closed at once.
-    EXPECT_EQ(shell_.statWhenAsked.back(), "0000000" + std::to_string(number) + "270F") << c.line;
+    EXPECT_EQ(statWhenAsked_.back(), "0000000" + std::to_string(number) + "270F") << c.line;
     ASSERT_FALSE(shell_.closed.empty()) << c.line;
     EXPECT_EQ(shell_.closed.back(), static_cast<uintptr_t>(500 + number)) << c.line;
     EXPECT_EQ(shell_.closed.size(), static_cast<size_t>(number)) << c.line;
@@ -152,12 +131,12 @@ TEST_F(SideExecTest, FailuresAreLoggedAndReturnMinusOne) {
   const Case cases[] = {
       {"shell refuses",
        [this] {
-         shell_.succeeded = false;
-         shell_.instance = vm::kShellFileNotFound;
-         shell_.handle = 0;
+         shell_.otherwise.succeeded = false;
+         shell_.otherwise.instance = vm::kShellFileNotFound;
+         shell_.otherwise.handle = 0;
        },
        "\\DuzoVuzadi.exe", 1, "RunSideExec Failed to execute " + BatchPath(1) + "\n"},
-      {"started without a handle", [this] { shell_.handle = 0; }, "\\DuzoVuzadi.exe", 1,
+      {"started without a handle", [this] { shell_.otherwise.handle = 0; }, "\\DuzoVuzadi.exe", 1,
        "RunSideExec Failed to execute " + BatchPath(1) + "\n"},
       {"no installation folder",
        [] { vmtest::DeleteRegValue(vm::RegRoot::LocalMachine, vm::kProductKey, "InstallDir"); }, "\\DuzoVuzadi.exe", 0,
@@ -184,15 +163,15 @@ TEST_F(SideExecTest, FailuresAreLoggedAndReturnMinusOne) {
     log_.Clear();
     shell_.requests.clear();
     shell_.closed.clear();
-    shell_.succeeded = true;
-    shell_.instance = 42;
-    shell_.handle = 500;
+    shell_.otherwise.succeeded = true;
+    shell_.otherwise.instance = 42;
+    shell_.otherwise.handle = 500;
     c.arrange();
 
     EXPECT_EQ(vm::RunSideExec(0, c.program, 0, nullptr), -1) << c.what;
     EXPECT_EQ(shell_.requests.size(), c.requests) << c.what;
     EXPECT_TRUE(log_.Contains(c.logged)) << c.what << ": no " << c.logged;
-    EXPECT_EQ(shell_.closed.size(), shell_.handle != 0 ? c.requests : 0u) << c.what;
+    EXPECT_EQ(shell_.closed.size(), shell_.otherwise.handle != 0 ? c.requests : 0u) << c.what;
   }
 }
 

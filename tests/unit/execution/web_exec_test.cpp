@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arguments/keyboard_layout_edge.h"
+#include "common/recording_shell.h"
 #include "execution/arg_sources.h"
 #include "execution/clipboard_memory.h"
 #include "execution/logic_fixture.h"
@@ -54,32 +55,6 @@ TEST(WebExec, ValuesArePercentEncodedAsComponents) {
   for (const auto& [text, encoded] : cases) EXPECT_EQ(vm::EncodeUrlComponent(text), encoded) << text;
 }
 
-// The shell as the web executor meets it: every request noted, started or refused
-// as the test says.
-class RecordingShell : public vm::ShellEdge {
- public:
-  vm::ShellOutcome Execute(const vm::ShellRequest& request) override {
-    requests.push_back(request);
-    vm::ShellOutcome outcome;
-    outcome.instance = instance;
-    outcome.succeeded = instance > vm::kShellLastError;
-    if (outcome.succeeded) outcome.process = vm::ProcessHandle(*this, 77);
-    return outcome;
-  }
-  void CloseProcess(uintptr_t handle) override { closed.push_back(handle); }
-  bool SystemFolder(std::string& folder) override {
-    folder = "C:\\windows\\system32";
-    return true;
-  }
-  bool ToConsoleText(const std::string& text, std::string& console) override {
-    console = text;
-    return true;
-  }
-  std::vector<vm::ShellRequest> requests;
-  std::vector<uintptr_t> closed;
-  intptr_t instance = 42;
-};
-
 // Installed keyboard layouts as the test sets them.
 struct Layouts : vm::KeyboardLayoutEdge {
   std::vector<uint16_t> LayoutLanguages() override { return languages; }
@@ -120,7 +95,7 @@ class WebTest : public vmtest::LogicTest {
 
   vmtest::ScopedRegValue browser_{vm::RegRoot::ClassesRoot, vm::kBrowserKey, "",
                                   "\"C:\\Browser\\browser.exe\" -nohome"};
-  RecordingShell shell_;
+  vmtest::RecordingShell shell_;
   vm::ScopedSeam<vm::ShellEdge> useShell_{shell_};
   Layouts layouts_;
   vm::ScopedSeam<vm::KeyboardLayoutEdge> useLayouts_{layouts_};
@@ -146,7 +121,7 @@ TEST_F(WebTest, ASearchReachesTheBrowserThroughABatchFile) {
 }
 
 TEST_F(WebTest, FailuresAreShownInTheResultLine) {
-  shell_.instance = vm::kShellFileNotFound;
+  shell_.otherwise = {false, vm::kShellFileNotFound, 0};
   Type("search cats");
   EXPECT_EQ(ui_.Posts().back(), (vmtest::PostedRequest{vm::RES_RESULT_LINE, "No browser could be started"}));
   EXPECT_TRUE(shell_.closed.empty());

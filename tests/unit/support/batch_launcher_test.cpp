@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/recording_shell.h"
 #include "common/test_env.h"
 #include "support/data_locations.h"
 #include "support/files_edge.h"
@@ -25,6 +26,11 @@
 
 namespace {
 
+// Once its script is used up, the shell answers "file not found".
+struct RecordingShell : vmtest::RecordingShell {
+  RecordingShell() { otherwise = {false, vm::kShellFileNotFound, 0}; }
+};
+
 #if defined(_WIN32)
 constexpr char kLineEnd[] = "\r\n";  // written in text mode
 #else
@@ -33,40 +39,6 @@ constexpr char kLineEnd[] = "\n";
 
 constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char kSystem32[] = "C:\\WINDOWS\\system32";
-
-// A shell that records each request and answers from a script; once the script
-// is used up it answers "file not found". It sees every handle closed.
-class RecordingShell : public vm::ShellEdge {
- public:
-  struct Answer {
-    bool succeeded;
-    intptr_t instance;
-    uintptr_t handle;  // 0: none
-  };
-  std::vector<Answer> script;
-  std::vector<vm::ShellRequest> requests;
-  std::vector<uintptr_t> closed;
-  std::string systemFolder = kSystem32;  // "": the system does not say
-
-  vm::ShellOutcome Execute(const vm::ShellRequest& request) override {
-    requests.push_back(request);
-    Answer answer = requests.size() <= script.size() ? script[requests.size() - 1] : Answer{false, 2, 0};
-    vm::ShellOutcome outcome;
-    outcome.succeeded = answer.succeeded;
-    outcome.instance = answer.instance;
-    if (answer.handle != 0) outcome.process = vm::ProcessHandle(*this, answer.handle);
-    return outcome;
-  }
-  void CloseProcess(uintptr_t handle) override { closed.push_back(handle); }
-  bool SystemFolder(std::string& folder) override {
-    folder = systemFolder;
-    return !folder.empty();
-  }
-  // The build's own conversion: code page 437 natively, the system's under Wine.
-  bool ToConsoleText(const std::string& text, std::string& console) override {
-    return vm::ShellEdge::Default().ToConsoleText(text, console);
-  }
-};
 
 bool SameRequest(const vm::ShellRequest& a, const vm::ShellRequest& b) {
   return a.ownerWindow == b.ownerWindow && a.verb == b.verb && a.file == b.file && a.parameters == b.parameters &&
