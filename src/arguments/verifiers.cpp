@@ -12,7 +12,7 @@
 
 #include "arguments/contacts.h"
 #include "arguments/language_table.h"
-#include "arguments/recent_file.h"
+#include "language/recent_file.h"
 #include "arguments/split_list.h"
 #include "arguments/time_parser.h"
 #include "language/settings.h"

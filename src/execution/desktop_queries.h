@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "arguments/recent_file.h"
+#include "language/recent_file.h"
 #include "language/parse_session.h"
 
 namespace vm {

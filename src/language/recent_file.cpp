@@ -1,4 +1,4 @@
-#include "arguments/recent_file.h"
+#include "language/recent_file.h"
 
 namespace vm {
 

@@ -1,0 +1,83 @@
+// The program index and the shell history: the names of the programs, shortcuts,
+// batch files and scripts found in a fixed list of folders, and of what the user
+// opened through the system before, become patterns of the template tree whose
+// last node carries the full path ("command line"). Typing such a name runs it.
+//
+// The command lines live in one buffer sized at start-up (what the sizing pass
+// counted plus spare room for what appears later); the tree's nodes point into it.
+// The history is kept in two per-user files: "\TempShellCmd.txt" collects pending
+// entries one line at a time, "\RecentShellCmd.txt" holds the merged list. Both
+// run inside InitParser, once counting and once building.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+// Spare bytes of the command-line buffer beyond what start-up counted.
+inline constexpr size_t kCommandLineSpare = 26000;
+// History records read at most, and written back at most.
+inline constexpr int kHistoryReadMax = 320;
+inline constexpr int kHistoryWriteMax = 256;
+
+// The folders the index scans, each with its name endings and whether its
+// sub-folders are scanned too. A pattern "*" keeps every file with its
+// extension; any other is cut from the name (".lnk": "Writer.lnk" is "Writer").
+struct IndexFolder {
+  std::string folder;  // UTF-8, no trailing backslash
+  std::vector<const char*> patterns;
+  bool recursive = false;
+};
+
+// Where the index looks on this machine: the shell folders "Desktop", "Common
+// Desktop", "Programs" and "Common Programs", the Windows folder, the system
+// folder, every folder of "%path%", and personalFolder when given. Folders that
+// the system does not name are left out.
+std::vector<IndexFolder> ProgramIndexFolders(const char* personalFolder);
+
+// The facts of the system the index needs besides the shell folders. The
+// native build has none of them.
+class IndexSystemFolders {
+ public:
+  virtual ~IndexSystemFolders() = default;
+  virtual bool WindowsFolder(std::string& folder) = 0;  // UTF-8
+  virtual bool SystemFolder(std::string& folder) = 0;
+  // "%path%" expanded (UTF-8, at most 8192 characters); false when unset.
+  virtual bool PathVariable(std::string& path) = 0;
+  static IndexSystemFolders& Default();
+};
+
+// Sizing pass: counts the patterns into the tree's sizes and the command lines'
+// bytes into S; then collects the recent documents into the pending file and
+// merges the history. Build pass: stores the command lines and compiles the
+// patterns. personalFolder (UTF-8; nullptr for none) is the user's own folder.
+// The bytes used in the command-line buffer.
+int BuildProgramIndex(const char* personalFolder, bool sizing);
+
+// Allocates the command-line buffer for S bytes (as counted) plus the spare; false
+// when the allocation fails. Emptied before each build; released by FreeParser.
+bool AllocCommandLines(size_t counted);
+void EmptyCommandLines();
+void FreeCommandLines();
+size_t CommandLinesCapacity();
+// S: the command lines' bytes counted in the sizing pass.
+size_t CommandLinesCounted();
+
+// Scans one folder for one name ending ("*" for all files); offset is the write
+// position in the command-line buffer and moves on with each stored entry.
+void ScanFolder(const char* folder, const char* pattern, size_t& offset, bool recursive, bool sizing);
+// Steps the offset over the extra zero byte behind an entry: 1, or -1 when the
+// next entry could no longer fit (logged).
+int IncrementSysCount(size_t& offset);
+// Merges the pending file into the history file and indexes the merged list. 1;
+// 0 when nothing was pending; -1 when a file cannot be opened or created.
+int UpdateShellCmdFile(size_t& offset, bool sizing);
+// Appends one pending entry: the name is the part of path behind its last
+// backslash; commandLine is made absolute (and emptied when mustExist is set and
+// nothing is there); time 0 means now. 1 or -1.
+int AddShellHistory(const char* path, const char* commandLine, int64_t time, bool mustExist);
+
+}  // namespace vm
