@@ -6,6 +6,13 @@
 //                                                   stops recording a script
 //   vmcli --parse SENTENCE                          show what the parser matches
 //   vmcli --preview SENTENCE                        show the preview of a sentence
+//   vmcli --complete TEXT                           list the completions of a partial
+//                                                   sentence as the bar would, one a
+//                                                   line: KIND<TAB>TEXT<TAB>DETAIL
+//   vmcli --tab TEXT                                show what Tab makes of TEXT over
+//                                                   those completions
+// Standard output carries the answers only: the log's console lines go to
+// standard error, and so do the bar's requests with --complete and --tab.
 #include <fcntl.h>
 #include <io.h>
 
@@ -16,6 +23,7 @@
 
 #include "app/startup.h"
 #include "cli/console_ui.h"
+#include "execution/completion.h"
 #include "execution/input_handler.h"
 #include "execution/script_files.h"
 #include "execution/working_dirs.h"
@@ -32,7 +40,9 @@ int Usage() {
   fputs(
       "usage: vmcli [--answer TEXT | --record | SENTENCE]...\n"
       "       vmcli --parse SENTENCE\n"
-      "       vmcli --preview SENTENCE\n",
+      "       vmcli --preview SENTENCE\n"
+      "       vmcli --complete TEXT\n"
+      "       vmcli --tab TEXT\n",
       stderr);
   return 2;
 }
@@ -65,6 +75,43 @@ int PrintPreview(const std::u16string& sentence) {
   return 0;
 }
 
+// The completions of text as the bar asks for them: folders for a "cd" sentence,
+// else the sentences and file names.
+int Complete(const std::string& text, vm::CompletionResult* results) {
+  std::u16string wide = vm::Utf8ToUtf16(text.c_str());
+  int32_t width = 0;
+  int n = vm::GetDirs(wide.c_str(), results, vm::kMaxCompletions, &width);
+  if (n == vm::kNotFolderCommand) n = vm::GetNextAutoComplit(text.c_str(), results, vm::kMaxCompletions);
+  return n;
+}
+
+int PrintCompletions(const std::string& text) {
+  vm::CompletionResult results[vm::kMaxCompletions] = {};
+  int n = Complete(text, results);
+  for (int i = 0; i < n; ++i) {
+    printf("%d\t%s\t%s\n", results[i].kind, vm::ConsoleUi::Escape(results[i].text).c_str(),
+           vm::ConsoleUi::Escape(results[i].detail).c_str());
+  }
+  return 0;
+}
+
+// Tab over the completions, with the bar's limits: the input's 258 characters
+// and the list's entries of up to 259.
+int PrintTab(const std::string& text) {
+  vm::CompletionResult results[vm::kMaxCompletions] = {};
+  int n = Complete(text, results);
+  std::vector<std::u16string> entries;
+  std::vector<const char16_t*> pointers;
+  for (int i = 0; i < n; ++i)
+    entries.push_back(vm::Utf8ToUtf16(results[i].text != nullptr ? results[i].text : "", 259));
+  for (const std::u16string& e : entries) pointers.push_back(e.c_str());
+  std::u16string input = vm::Utf8ToUtf16(text.c_str(), 258);
+  char16_t out[259] = {};
+  vm::ExtendCompletion(input.c_str(), pointers.data(), static_cast<int>(pointers.size()), out, 259);
+  printf("%s\n", vm::ConsoleUi::Escape(vm::Utf16ToUtf8(out).c_str()).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -74,7 +121,9 @@ int wmain(int argc, wchar_t** argv) {
   if (args.empty()) return Usage();
 
   vm::SetLogConsole(stderr);  // standard output carries the answers only
-  vm::ConsoleUi ui(stdout, stdin);
+  // Completing posts the bar's prompt: not an answer.
+  bool listing = args[0] == "--complete" || args[0] == "--tab";
+  vm::ConsoleUi ui(listing ? stderr : stdout, stdin);
   vm::ScopedSeam<vm::UiPort> useConsole(ui);
   vm::ProgramParts parts;
   if (vm::InitLogic() != 1) {
@@ -87,11 +136,13 @@ int wmain(int argc, wchar_t** argv) {
   struct Shutdown {
     ~Shutdown() { vm::ShutdownLogic(); }
   } shutdown;
-  if (args[0] == "--parse" || args[0] == "--preview") {
+  if (args[0] == "--parse" || args[0] == "--preview" || listing) {
     if (args.size() < 2) return Usage();
     std::string sentence = args[1];
     for (size_t i = 2; i < args.size(); ++i) sentence += " " + args[i];
     if (args[0] == "--parse") return PrintParse(sentence);
+    if (args[0] == "--complete") return PrintCompletions(sentence);
+    if (args[0] == "--tab") return PrintTab(sentence);
     return PrintPreview(vm::Utf8ToUtf16(sentence.c_str()));
   }
   int done = 0;
