@@ -250,7 +250,7 @@ void AddPossibleStrigs(const WordNode* node, char* const* words, int wordCount, 
 }
 
 int32_t GetTypeCompletion(const char* text, CompletionResult* results, int max) {
-  if (text == nullptr || text[0] == '\0') return 0;
+  if (text == nullptr || text[0] == '\0' || results == nullptr || max <= 0) return 0;
   Log(3, LOG_FILE_AND_DEBUGGER, "GetTypeCompletion %s \n", text);
   char copy[kWorkCopySize];
   CopyBoundedN(copy, sizeof copy, text, Utf8Fit(text, sizeof copy - 1));
@@ -293,7 +293,7 @@ int32_t GetNextAutoComplit(const char* text, CompletionResult* results, int max)
     int limit = length < 2 ? kLimitOneByte : length == 2 ? kLimitTwoBytes : max;
     if (limit > max) limit = max;
     if (limit > kMaxCompletions) limit = kMaxCompletions;
-    if (limit <= 0) return 0;
+    if (limit <= 0 || results == nullptr) return 0;
     memset(g_area, 0, sizeof g_area);
     for (int i = 0; i < limit; ++i) {
       results[i].kind = 0;
@@ -329,7 +329,7 @@ int32_t GetDirs(const char16_t* text, CompletionResult* results, int max, int32_
     char utf8[kCdTextSize];
     Utf16ToUtf8Fixed(text, utf8, sizeof utf8);
     int limit = max < kMaxCompletions ? max : kMaxCompletions;
-    if (limit < 0) limit = 0;
+    if (limit < 0 || results == nullptr) limit = 0;
     int32_t n = CdCompletions(utf8, g_area, limit);
     if (n == kNotFolderCommand) return kNotFolderCommand;
     if (n < 0) return 0;  // the folder cannot be listed: nothing to show
