@@ -18,6 +18,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "language/recent_file.h"
@@ -47,11 +48,30 @@ constexpr size_t kPathVariableMax = 8192;
 
 std::vector<char> g_lines;  // the command-line buffer
 size_t g_counted = 0;       // S
+// The folder listings of the sizing pass, kept for the build pass that follows it
+// at start-up: listing a large Start menu is most of the index's time, and the
+// two passes must see the same files anyway. Emptied by that build pass.
+std::unordered_map<std::string, std::vector<DirEntry>> g_listings;
 
 const ProcessStateReset kReset([] {
   FreeCommandLines();
   g_counted = 0;
+  g_listings.clear();
 });
+
+// The entries of folder matching filter: listed now (and kept, when sizing), or
+// as the sizing pass listed them. nullptr when the folder cannot be listed.
+const std::vector<DirEntry>* Listing(const std::string& folder, const std::string& filter, bool sizing,
+                                     std::vector<DirEntry>& own) {
+  std::string key = folder + '\n' + filter;
+  if (!sizing) {
+    auto kept = g_listings.find(key);
+    if (kept != g_listings.end()) return &kept->second;
+  }
+  std::vector<DirEntry>& entries = sizing ? g_listings[key] : own;
+  if (ListFolder(folder.c_str(), filter.c_str(), entries) != 1) return nullptr;
+  return &entries;
+}
 
 struct HistoryRecord {
   char name[kHistoryNameSize];
@@ -224,11 +244,12 @@ int IncrementSysCount(size_t& offset) {
 void ScanFolder(const char* folder, const char* pattern, size_t& offset, bool recursive, bool sizing) {
   Log(4, LOG_FILE_AND_DEBUGGER, "#### Getting Files from %s ###\n", folder);
   bool everyFile = strcmp(pattern, "*") == 0;
-  std::vector<DirEntry> entries;
   std::string filter = recursive ? std::string("*.*") : everyFile ? std::string("*") : std::string("*") + pattern;
-  if (ListFolder(folder, filter.c_str(), entries) != 1) return;
+  std::vector<DirEntry> own;
+  const std::vector<DirEntry>* entries = Listing(folder, filter, sizing, own);
+  if (entries == nullptr) return;
   int seen = 0;
-  for (const DirEntry& entry : entries) {
+  for (const DirEntry& entry : *entries) {
     std::string full = std::string(folder) + "\\" + entry.name;
     if (entry.folder) {
       if (recursive) ScanFolder(full.c_str(), pattern, offset, recursive, sizing);
@@ -350,7 +371,10 @@ int AddShellHistory(const char* path, const char* commandLine, int64_t time, boo
 
 int BuildProgramIndex(const char* personalFolder, bool sizing) {
   size_t offset = 0;
-  if (sizing) g_counted = 0;
+  if (sizing) {
+    g_counted = 0;
+    g_listings.clear();
+  }
   for (const IndexFolder& folder : ProgramIndexFolders(personalFolder)) {
     for (const char* pattern : folder.patterns) {
       ScanFolder(folder.folder.c_str(), pattern, offset, folder.recursive, sizing);
@@ -361,6 +385,7 @@ int BuildProgramIndex(const char* personalFolder, bool sizing) {
     Seam<RecentFileReader>::Get().GetLastRecentFile(ignored, 1);
   }
   UpdateShellCmdFile(offset, sizing);
+  if (!sizing) g_listings.clear();
   return static_cast<int>(sizing ? g_counted : offset);
 }
 

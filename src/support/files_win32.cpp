@@ -52,7 +52,9 @@ int ListFolder(const char* folder, const char* pattern, std::vector<DirEntry>& e
   if (query.back() != L'\\' && query.back() != L'/') query += L'\\';
   query += Wide(pattern != nullptr && *pattern != '\0' ? pattern : "*");
   WIN32_FIND_DATAW data;
-  win::UniqueFind find(FindFirstFileW(query.c_str(), &data));
+  // No short names, and larger reads: a Start menu may hold thousands of entries.
+  win::UniqueFind find(FindFirstFileExW(query.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                        FIND_FIRST_EX_LARGE_FETCH));
   if (!find) {
     // A folder without a matching entry is no failure; a missing folder is.
     DWORD error = GetLastError();

@@ -136,6 +136,22 @@ def main():
                   "## Velmarin Batch File\n2+3*4\ncalculate 7/2\n".encode("utf-16-le"))
             out = vmcli("morning")
             check("playing the script", out, "2\t%s\n3\t14\n2\t%s\n3\t3.500000\n" % (strings[50045], strings[50045]))
+
+            # Wine's own notepad, found by the program index in the Windows folder.
+            out = vmcli("--preview", "notepad")
+            check("--preview notepad", re.match(r"67\tc:\\windows\\(system32\\)?notepad\.exe\n$", out.lower()) is not None,
+                  True)
+
+            # "cd" says where it went, and the next run starts there: a file of the
+            # folder is then known by its name alone.
+            working = "2\t%s: (%%s)\n3\t\n" % strings[50063]
+            out = vmcli("cd C:\\windows")
+            check("cd C:\\windows", out, working % "cd C:\\windows")
+            out = vmcli("--preview", "win.ini")
+            check("a file of the working folder", out, "67\twin.ini\n")
+            out = vmcli("cd \\")
+            check("cd \\", out, working % "cd \\")
+
         finally:
             wine.reg_set(SHELL_FOLDERS, "AppData", old_appdata)
             wine.reg_set(SHELL_FOLDERS, "Personal", old_documents)

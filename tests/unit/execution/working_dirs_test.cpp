@@ -224,6 +224,16 @@ TEST_F(FolderInputTest, AFolderCommandSaysWhatWasTyped) {
   EXPECT_EQ(Folded(CurrentFolder()), Folded(root_.File("Reports")));
 }
 
+TEST_F(FolderInputTest, ADriveLetterSaysSoEvenWhenTheDriveCannotBeEntered) {
+  // No drive Q: here (and none at all natively): the folder stays, the line is shown.
+  std::u16string drive = u"Q:";
+  vm::HandleUserInput(drive.c_str(), nullptr, 0);
+  EXPECT_EQ(Folded(CurrentFolder()), Folded(root_.path()));
+  ASSERT_EQ(ui_.Posts().size(), 2u);
+  EXPECT_NE(ui_.Posts()[0].text.find(": (Q:)"), std::string::npos) << ui_.Posts()[0].text;
+  EXPECT_EQ(ui_.Posts()[1], (vmtest::PostedRequest{vm::RES_INPUT_LINE, ""}));
+}
+
 TEST_F(FolderInputTest, ATypedPathThatExistsIsOpened) {
   vmtest::WriteFileBytes(root_.File("plan.txt"), "");
   std::u16string path = vm::Utf8ToUtf16(root_.File("plan.txt").c_str());
