@@ -48,7 +48,11 @@ bool PrepareCompletion() {
   for (const char* name : kRealPrograms) {
     if (!vmbench::WriteFile(root + "/Programs/" + name + ".lnk", "")) return false;
   }
+  // Both passes again, as at start-up: the build pass indexes what the sizing
+  // pass listed.
+  if (vm::InitParser(lexPath.c_str(), "", true) != 1) return false;
   if (vm::InitParser(lexPath.c_str(), "", false) != 1) return false;
+  if (vm::FindFirstWord("notepad") == nullptr) return false;  // the index missed the added programs
   // The catalogue gives the details and the string table the prompt, as in the bar.
   std::string cmds = EnvelopeData(root, "Cmds.xml");
   std::string lang = EnvelopeData(root, "lang.xml");
@@ -69,7 +73,7 @@ bool PrepareCompletion() {
 // is no folder command.
 void BM_Complete(benchmark::State& state, const char* text) {
   if (!PrepareCompletion()) {
-    state.SkipWithError("no shipped language data, or no folder for the file names");
+    state.SkipWithError("the language data, the added programs or the folder of file names are missing");
     return;
   }
   vm::CompletionResult results[vm::kMaxCompletions] = {};
@@ -104,7 +108,7 @@ BENCHMARK_CAPTURE(BM_Complete, a, "a")->Unit(benchmark::kMicrosecond)->Repetitio
 // text, then the type completion when it is no folder command.
 void BM_BarKeystroke(benchmark::State& state, const char* text) {
   if (!PrepareCompletion()) {
-    state.SkipWithError("no shipped language data, or no folder for the file names");
+    state.SkipWithError("the language data, the added programs or the folder of file names are missing");
     return;
   }
   std::u16string wide = vm::Utf8ToUtf16(text);
