@@ -1,4 +1,4 @@
-// Completion of the typed sentence (Part 2.5).
+// Completion of the typed sentence.
 //
 // Type completion walks the template tree from every first word that begins with
 // the first typed word. Each level of the walk puts the text it stands for into a
@@ -14,7 +14,7 @@
 // listed whenever the walk expands it, also with typed words left over: typing
 // "log off now" still offers "log off".
 //
-// A few choices the description leaves open, made here:
+// Choices made here:
 // - Whether a sibling is worth visiting is decided by looking ahead along the
 //   siblings for one that matches the typed word; a "*" sibling counts as one,
 //   since a "*" is expanded whatever was typed. Otherwise whether "remind me xyz"
@@ -34,7 +34,7 @@
 //   a result whose pieces no longer fit its 128 bytes ends after the last piece
 //   that did. Neither cuts a UTF-8 character in two.
 //
-// Folder completion and the file names come from the working folders (Part 4.2).
+// Folder completion and the file names come from the working folders.
 // The bar holds its input as UTF-16: GetDirs takes that text as it is and
 // converts it into a fixed buffer, so the bar converts only for type completion.
 #include "execution/completion.h"
