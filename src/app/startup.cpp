@@ -7,8 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/com_start.h"
 #include "arguments/time_parser.h"
+#include "execution/executor.h"
 #include "execution/input_handler.h"
+#include "execution/working_dirs.h"
 #include "language/catalogue.h"
 #include "language/parser.h"
 #include "language/settings.h"
@@ -48,9 +51,10 @@ int LoadData(int flags) {
   if ((flags & LOAD_CONTACTS) && !counting) {
     Log(1, LOG_FILE_AND_DEBUGGER, "LoadData: reading the mail client's contacts is not built yet\n");
   }
-  if ((flags & LOAD_USER_FOLDER) && !counting) {
-    Log(1, LOG_FILE_AND_DEBUGGER, "LoadData: indexing the user's own folder is not built yet\n");
-  }
+  // The user's own folder: the documents folder's "\Velmarin". Without a
+  // documents folder the programs are still indexed.
+  std::string ownFolder;
+  if (GetShellFolder("Personal", path, sizeof path) == 1) ownFolder = std::string(path) + "\\Velmarin";
   if (flags & (LOAD_LEXICON | LOAD_USER_FOLDER)) {
     if (GenerateAllUserDirFname("\\Words.xml", path) != 1 || LoadWords(path) != 1) {
       ShowFailure(kIdWordsFailed);
@@ -62,7 +66,8 @@ int LoadData(int flags) {
       ShowFailure(kIdLexFailed);
       return -1;
     }
-    if (InitParser(haveLex ? lex : nullptr, counting) != 1) {
+    const char* programFolder = (flags & LOAD_USER_FOLDER) ? ownFolder.c_str() : nullptr;
+    if (InitParser(haveLex ? lex : nullptr, programFolder, counting) != 1) {
       ShowFailure(kIdLexFailed);
       return -1;
     }
@@ -83,6 +88,7 @@ void RequestDataLoad(int flags) {
 int InitLogic() {
   try {
     g_ParseSession = ParseSession{};
+    if (!StartCom()) Log(1, LOG_FILE_AND_DEBUGGER, "Failed to initiate com lib");
     char path[kMaxPath];
     if (GenerateAllUserDirFname("\\lang.xml", path) != 1 || LoadStrings(path) != 1) {
       Log(1, LOG_FILE_AND_DEBUGGER, "Failed to Init Mutli-Lang Data\n");
@@ -113,11 +119,19 @@ int InitLogic() {
       ShowFailure(kIdStartFailed);
       return -1;
     }
+    WorkingDirsInit();
     return 1;
   } catch (...) {
     Log(1, LOG_FILE_AND_DEBUGGER, "InitLogig:: Unknown Exception\n");
     return -1;
   }
+}
+
+void ShutdownLogic() {
+  WorkingDirsSave();
+  ReleaseExecs();
+  FreeParser();
+  StopCom();
 }
 
 }  // namespace vm

@@ -15,8 +15,13 @@ int LoadData(int flags);
 // reload message ask for it, since a command may be waiting in a question.
 void RequestDataLoad(int flags);
 
-// The start-up: strings, date order, settings, statistics, then both passes of
-// LoadData. 1 or -1. The program's parts must be in place.
+// The start-up: COM, strings, date order, settings, statistics, both passes of
+// LoadData, then the working folders. 1 or -1. The program's parts must be in
+// place.
 int InitLogic();
+
+// The shut-down of the logic: saves the working folder, releases the executors
+// and the language tables, ends COM.
+void ShutdownLogic();
 
 }  // namespace vm

@@ -18,6 +18,7 @@
 #include "cli/console_ui.h"
 #include "execution/input_handler.h"
 #include "execution/script_files.h"
+#include "execution/working_dirs.h"
 #include "language/parser.h"
 #include "language/vocabulary.h"
 #include "support/log.h"
@@ -75,13 +76,17 @@ int wmain(int argc, wchar_t** argv) {
   vm::SetLogConsole(stderr);  // standard output carries the answers only
   vm::ConsoleUi ui(stdout, stdin);
   vm::ScopedSeam<vm::UiPort> useConsole(ui);
-  vm::win::ComScope com;  // the shell-link object reads shortcuts through COM
-  if (!com.ok()) vm::Log(1, vm::LOG_FILE_AND_DEBUGGER, "Failed to initiate com lib");
   vm::ProgramParts parts;
   if (vm::InitLogic() != 1) {
     fputs("vmcli: the language data could not be loaded (see the log)\n", stderr);
     return 1;
   }
+  // Like the bar, vmcli starts in the working folder the last run left, and
+  // leaves its own for the next.
+  vm::RestoreWorkingDir();
+  struct Shutdown {
+    ~Shutdown() { vm::ShutdownLogic(); }
+  } shutdown;
   if (args[0] == "--parse" || args[0] == "--preview") {
     if (args.size() < 2) return Usage();
     std::string sentence = args[1];

@@ -30,6 +30,7 @@
 #include "execution/code_page_edge.h"
 #include "execution/os_version_edge.h"
 #include "execution/shortcut_edge.h"
+#include "language/program_index.h"
 #include "support/ascii.h"
 #include "support/data_locations.h"
 #include "support/log.h"
@@ -494,10 +495,14 @@ int32_t WalkRecentDocuments(int allowFolders, const RecentTargetAction& onTarget
 int32_t GetLastRecentFile(char* out, int collect) {
   if (out != nullptr) out[0] = '\0';
   if (collect != 0) {
-    // Each target would go to the shell history; until that exists, saying
-    // that nothing was collected is the truth.
-    Log(1, LOG_FILE_AND_DEBUGGER, "GetLastRecentFile: the shell history is not built yet\n");
-    return -1;
+    // Every recent target, folders too, joins the shell history under its file
+    // name, with its own last-write time.
+    return WalkRecentDocuments(1, [](const RecentTarget& found) {
+      size_t slash = found.path.find_last_of('\\');
+      std::string name = slash == std::string::npos ? found.path : found.path.substr(slash + 1);
+      AddShellHistory(name.c_str(), found.path.c_str(), found.time, false);
+      return false;
+    });
   }
   if (out == nullptr) return -1;
   return WalkRecentDocuments(0, [out](const RecentTarget& found) {

@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
-#include "language/recent_file.h"
 #include "language/parse_session.h"
+#include "language/recent_file.h"
 
 namespace vm {
 
@@ -50,10 +50,10 @@ int32_t GetClipData(ClipData& clip);
 // Walks the user's recent documents, most recent first. With collect 0 the most
 // recent document that is a file (not hidden, system, temporary, sparse, a
 // reparse point or offline) goes into out (kRecentFilePathSize bytes, UTF-8;
-// empty when none qualifies). 1 after the list was walked, 0 when the list
-// cannot be read, -1 when the folder or the registry key cannot be had. Collect
-// 1 records every recent target into the shell history, which does not exist
-// yet: it returns -1.
+// empty when none qualifies). Collect 1 appends every recent target, folders
+// included, to the shell history's pending file. 1 after the list was walked, 0
+// when the list cannot be read, -1 when the folder or the registry key cannot be
+// had.
 int32_t GetLastRecentFile(char* out, int collect);
 
 // What the recent-documents walk hands each target it takes: the list entry's

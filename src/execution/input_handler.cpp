@@ -1,7 +1,7 @@
-// HandleUserInput tries, in order: a script's name, the parser, an arithmetic
+// HandleUserInput tries, in order: a drive letter ("D:"), a script's name, the
+// parser, then a path that exists, a folder command ("cd ..."), an arithmetic
 // expression and a web address; what none of them takes is reported as
-// unrecognised. The drive-letter, existing-path and folder-command steps belong to
-// the shell executor, which is not part of this program yet.
+// unrecognised.
 //
 // The session, the result and the built-in shell template are single and
 // process-wide, and a command may wait in a question while the message loop runs;
@@ -10,6 +10,7 @@
 // and run in order from the message loop once it is done.
 #include "execution/input_handler.h"
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "execution/data_loader.h"
 #include "execution/executor.h"
 #include "execution/script_files.h"
+#include "execution/working_dirs.h"
 #include "language/catalogue.h"
 #include "language/command_history.h"
 #include "language/parser.h"
@@ -46,7 +48,11 @@ constexpr int kIdNothingMatched = 50062;
 constexpr int kIdNoMatchDetail = 50089;
 constexpr int kIdReportQuestion = 50059;
 constexpr int kIdReportQuestion2 = 50060;
+constexpr int kIdWorkingFolder = 50063;
 char g_sentence[kSentenceMax];
+// The result line of a folder change; the bar reads it after this returns.
+char g_folderLine[kResultTextSize];
+ListSlot g_folderList[100];
 
 bool g_inHand = false;
 bool g_scheduled = false;
@@ -165,10 +171,22 @@ void HandleUserInput(const char16_t* text, CompletionResult* preview, int depth)
 
 namespace {
 
+// "Working folder: (what was typed)" in the result line, the input emptied.
+void PostFolderChange(const std::string& typed) {
+  snprintf(g_folderLine, sizeof g_folderLine, "%s: (%s)", GetStringOrEmpty(kIdWorkingFolder), typed.c_str());
+  PostUiRequest(g_folderLine, RES_RESULT_LINE);
+  PostUiRequest("", RES_INPUT_LINE);
+}
+
 void HandleOne(const char16_t* text, CompletionResult* preview, int depth) {
   try {
     if (text == nullptr || text[0] == u'\0') return;
     std::string utf8 = Utf16ToUtf8(std::u16string(text));
+    if (text[1] == u':' && text[2] == u'\0') {
+      ChangeWorkingDir(utf8.c_str());
+      PostFolderChange(utf8);
+      return;
+    }
     if (preview == nullptr) {
       AddHistory(utf8.c_str());
       // Only what the user typed is recorded, not the lines of a script playing.
@@ -192,7 +210,19 @@ void HandleOne(const char16_t* text, CompletionResult* preview, int depth) {
     CmdTemplate* tmpl = ParseCommandStr(g_ParseSession, g_sentence);
     if (tmpl == nullptr) {
       Log(3, LOG_FILE_AND_DEBUGGER, "HandleUserInput:: Command Not Found");
-      if (CalcEvaluate(g_sentence, nullptr, 0) == 1) {
+      if (PathExists(g_sentence)) {
+        tmpl = shell;
+        CopyBounded(shell->text, sizeof shell->text, g_sentence);
+        g_ParseSession.args[0].type = ARG_USER_CMD;
+      } else if (CdCommand(g_sentence, g_folderList, 100, preview != nullptr) != kNotFolderCommand) {
+        if (preview != nullptr) {
+          preview->kind = KIND_CHANGE_DIR;
+          preview->detail = " ";
+          return;
+        }
+        PostFolderChange(utf8);
+        return;
+      } else if (CalcEvaluate(g_sentence, nullptr, 0) == 1) {
         tmpl = BuiltInTemplateRecord(BUILTIN_CALC);
         g_ParseSession.args[0].type = ARG_FREE;
         g_ParseSession.args[0].filled = 1;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "language/envelope.h"
+#include "language/program_index.h"
 #include "language/vocabulary.h"
 #include "support/ascii.h"
 #include "support/files_edge.h"
@@ -51,8 +52,12 @@ const ProcessStateReset kReset([] {
   g_sizes = TreeSizes{};
 });
 
-void AddExtraPatterns(bool sizing) {
-  if (ExtraPatterns* extra = Seam<ExtraPatterns>::Current()) extra->Add(sizing);
+// A rebuild of the program index alone keeps the tree: the marks of the last
+// index would point at command lines that the new one overwrites, so they go
+// first. A program that is gone leaves an unmarked path, which matches nothing.
+void ClearCommandMarks() {
+  for (int i = 0; i < g_firstUsed; ++i) g_first[i].Command = nullptr;
+  for (int i = 0; i < g_poolUsed; ++i) g_pool[i].Command = nullptr;
 }
 
 // The key of g_firstIndex: the word as a node would hold it, folded.
@@ -341,11 +346,11 @@ int ReadLex(const char* path, bool sizing) {
   return blockIndex;
 }
 
-int InitParser(const char* lexPath, bool sizing) {
+int InitParser(const char* lexPath, const char* programFolder, bool sizing) {
   if (sizing) {
     g_sizes = TreeSizes{};
     if (lexPath != nullptr && ReadLex(lexPath, true) < 0) return -1;
-    AddExtraPatterns(true);
+    if (programFolder != nullptr) BuildProgramIndex(programFolder, true);
     FreeParser();
     const char* failed = nullptr;
     try {
@@ -353,6 +358,8 @@ int InitParser(const char* lexPath, bool sizing) {
       g_pool.assign(static_cast<size_t>(g_sizes.words) + 100, WordNode{});
       failed = "Failed to alloc Lex entries\n";
       g_first.assign(static_cast<size_t>(std::max(g_sizes.templates, g_sizes.firstWords)) + 100, WordNode{});
+      failed = "Failed to alloc SysCommands\n";
+      if (!AllocCommandLines(CommandLinesCounted())) throw std::bad_alloc();
       failed = "Failed to alloc Templates\n";
       g_templates.assign(static_cast<size_t>(g_sizes.blocks) + 1, CmdTemplate{});
     } catch (const std::bad_alloc&) {
@@ -367,12 +374,17 @@ int InitParser(const char* lexPath, bool sizing) {
     EmptyTree();
     if (ReadLex(lexPath, false) < 0) return -1;
   }
-  AddExtraPatterns(false);
+  if (programFolder != nullptr) {
+    if (lexPath == nullptr) ClearCommandMarks();
+    EmptyCommandLines();
+    BuildProgramIndex(programFolder, false);
+  }
   SortFirstLevel();
   return 1;
 }
 
 void FreeParser() {
+  FreeCommandLines();
   std::vector<WordNode>().swap(g_first);
   std::vector<WordNode>().swap(g_pool);
   std::vector<CmdTemplate>().swap(g_templates);

@@ -36,25 +36,18 @@ struct WordNode {
 
 // Counters of the sizing pass.
 struct TreeSizes {
-  int32_t templates;     // T: templates and programs counted
-  int32_t words;         // W: words counted in them
-  int32_t blocks;        // F: template blocks of Lex.xml
-  int32_t commandChars;  // S: length of the programs' command lines
-  int32_t firstWords;    // first words of all patterns (a group gives several)
+  int32_t templates;   // T: templates and programs counted
+  int32_t words;       // W: words counted in them
+  int32_t blocks;      // F: template blocks of Lex.xml
+  int32_t firstWords;  // first words of all patterns (a group gives several)
 };
 
-// Patterns that come from elsewhere than Lex.xml (the index of installed
-// programs, which the program's start-up puts in place): InitParser asks for them
-// in both passes, and they count or compile themselves with ParseTemplate.
-class ExtraPatterns {
- public:
-  virtual ~ExtraPatterns() = default;
-  virtual void Add(bool sizing) = 0;
-};
-
-// Sizing pass (sizing true): counts and allocates the stores. Build pass: empties
-// the tree, reads Lex.xml into it and sorts the first level. 1 or -1.
-int InitParser(const char* lexPath, bool sizing);
+// Sizing pass (sizing true): counts Lex.xml (when lexPath is given) and the
+// program index (when programFolder is given: the user's own folder, or "" for
+// none) and allocates the stores. Build pass: with lexPath, empties the tree and
+// reads Lex.xml into it; with programFolder, refills the command lines and indexes
+// the programs into the same tree; then sorts the first level. 1 or -1.
+int InitParser(const char* lexPath, const char* programFolder, bool sizing);
 // Reads Lex.xml; the number of complete blocks, or -1.
 int ReadLex(const char* path, bool sizing);
 // Compiles one pattern; 0 when it has too many word positions, else 1.

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (f == nullptr) return 0;
   fwrite(file.data(), 1, file.size(), f);
   fclose(f);
-  if (vm::InitParser(g_path.c_str(), true) == 1 && vm::InitParser(g_path.c_str(), false) == 1) {
+  if (vm::InitParser(g_path.c_str(), nullptr, true) == 1 && vm::InitParser(g_path.c_str(), nullptr, false) == 1) {
     for (const char* s : {"send mail to a about b", "open x y z", "a b c d e f g h i j k l", "* * *"}) {
       memset(&vm::g_ParseSession, 0, sizeof vm::g_ParseSession);
       vm::ParseCommandStr(vm::g_ParseSession, s);

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (out == nullptr) return 0;
   fwrite(file.data(), 1, file.size(), out);
   fclose(out);
-  vm::InitParser(path.c_str(), true);
-  vm::InitParser(path.c_str(), false);
+  vm::InitParser(path.c_str(), nullptr, true);
+  vm::InitParser(path.c_str(), nullptr, false);
   remove(path.c_str());
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/envelope_fixture.h"
@@ -71,11 +72,40 @@ TEST_F(StartupTest, FirstStartLoadsEverythingAndSentencesRun) {
   EXPECT_EQ(vm::g_StatWords[1], 1u);
   // What has no code yet says so.
   EXPECT_TRUE(log_.Contains("LoadData: reading the mail client's contacts is not built yet\n"));
-  EXPECT_TRUE(log_.Contains("LoadData: indexing the user's own folder is not built yet\n"));
 
   std::u16string sentence = u"calculate 6*7";
   vm::HandleUserInput(sentence.c_str(), nullptr, 0);
   EXPECT_EQ(ui_.Posts(), (std::vector<PostedRequest>{{vm::RES_RESULT_LINE, "Working..."}, {vm::RES_INPUT_LINE, "42"}}));
+}
+
+TEST_F(StartupTest, ProgramsOfTheStartMenuAndTheUsersOwnFolderAreKnownByName) {
+  ScopedTempDir programs;
+  ScopedRegValue programsFolder{vm::RegRoot::CurrentUser, kShellFolders, "Programs", programs.path()};
+  vm::MakeDir(programs.File("Accessories").c_str());
+  vmtest::WriteFileBytes(programs.File("Accessories\\Microsoft Paint.lnk"), "");
+  vm::ProgramParts parts;
+  ASSERT_EQ(vm::InitLogic(), 1);
+
+  auto preview = [](const char16_t* sentence) {
+    vm::CompletionResult result{};
+    vm::HandleUserInput(sentence, &result, 0);
+    return std::make_pair(result.kind, std::string(result.detail != nullptr ? result.detail : ""));
+  };
+  // The shortcut is found in a sub-folder and named without the Jump word.
+  EXPECT_EQ(preview(u"paint"),
+            std::make_pair(int{vm::KIND_PROGRAM}, programs.File("Accessories\\Microsoft Paint.lnk")));
+
+  // What appears in the user's own folder is known after the hourly re-read,
+  // without a restart; what has gone is no longer offered.
+  std::string tool = documents_.path() + "\\Velmarin\\backup.bat";
+  vmtest::WriteFileBytes(tool, "@echo off\r\n");
+  EXPECT_EQ(preview(u"backup").first, vm::KIND_NO_MATCH);
+  ASSERT_EQ(vm::LoadData(vm::LOAD_USER_FOLDER), 1);
+  EXPECT_EQ(preview(u"backup"), std::make_pair(int{vm::KIND_PROGRAM}, tool));
+  ASSERT_TRUE(vm::DeleteFileUtf8(tool.c_str()));
+  ASSERT_EQ(vm::LoadData(vm::LOAD_USER_FOLDER), 1);
+  EXPECT_EQ(preview(u"backup").first, vm::KIND_NO_MATCH);
+  EXPECT_EQ(preview(u"paint").first, vm::KIND_PROGRAM);
 }
 
 TEST_F(StartupTest, EachMissingFileIsShownByItsString) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "arguments/contacts.h"
-#include "arguments/recent_file.h"
+#include "language/recent_file.h"
 #include "arguments/split_list.h"
 #include "common/envelope_fixture.h"
 #include "common/scripted_ui.h"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "arguments/recent_file.h"
 #include "arguments/verifiers.h"
 #include "common/envelope_fixture.h"
 #include "common/language_data.h"
@@ -21,8 +20,10 @@
 #include "execution/clipboard_memory.h"
 #include "execution/os_version_edge.h"
 #include "execution/shortcut_memory.h"
+#include "language/recent_file.h"
 #include "language/string_table.h"
 #include "support/data_locations.h"
+#include "support/files_edge.h"
 #include "support/log.h"
 #include "support/registry_edge.h"
 #include "support/registry_memory.h"
@@ -989,13 +990,22 @@ TEST_F(RecentFileTest, ListOrKeyOrFolderMissing) {
   }
 }
 
-TEST_F(RecentFileTest, CollectingIsNotAvailableYet) {
+TEST_F(RecentFileTest, CollectingAddsEveryTargetToTheShellHistory) {
   UseVersion(10, 0);
-  mru_.SetBinary("MRUListEx", MruListEx({1, 4, -1}));
+  mru_.SetBinary("MRUListEx", MruListEx({0, 1, 2, 4, -1}));
   char out[vm::kRecentFilePathSize] = "old";
-  EXPECT_EQ(vm::GetLastRecentFile(out, 1), -1);
+  EXPECT_EQ(vm::GetLastRecentFile(out, 1), 1);
   EXPECT_STREQ(out, "");
-  EXPECT_EQ(log_.Lines(), std::vector<std::string>{"GetLastRecentFile: the shell history is not built yet\n"});
+  // Folders count when collecting; hidden targets do not. Each is named by its
+  // file name and keeps its own time.
+  vm::FilePtr pending = vm::OpenFileUtf8((log_.folder() + "\\TempShellCmd.txt").c_str(), "rb");
+  ASSERT_TRUE(pending);
+  std::string text;
+  char buffer[512];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pending.get())) > 0) text.append(buffer, n);
+  EXPECT_EQ(text, "Projects;" + docs_.File("Projects") + ";1000000000\r\nreport.doc;" + doc_ +
+                      ";1000000000\r\nnotes.txt;" + other_ + ";1000000000\r\n");
 
   // The walk itself hands every target to its action, folders too when asked.
   std::vector<std::string> seen;
@@ -1006,7 +1016,8 @@ TEST_F(RecentFileTest, CollectingIsNotAvailableYet) {
                                       return false;
                                     }),
             1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"1 report.lnk " + doc_, "4 notes.lnk " + other_}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 Projects.lnk " + docs_.File("Projects"), "1 report.lnk " + doc_,
+                                            "4 notes.lnk " + other_}));
   mru_.SetBinary("MRUListEx", MruListEx({0, 2, 1, -1}));
   seen.clear();
   vm::WalkRecentDocuments(1, [&seen](const vm::RecentTarget& t) {

@@ -61,8 +61,8 @@ class LogicTest : public ::testing::Test {
                        TemplateBlock("CM_EMAIL", "send mail to * about *", "ARG_EMAIL_ADDRESS ARG_SUBJECT") +
                            TemplateBlock("CM_CALC", "calculate *", "ARG_CALC_INPUT") +
                            TemplateBlock("CM_OFF", "shut down", "") + TemplateBlock("CM_LOGOUT", "log off", ""));
-    ASSERT_EQ(vm::InitParser(lex.c_str(), true), 1);
-    ASSERT_EQ(vm::InitParser(lex.c_str(), false), 1);
+    ASSERT_EQ(vm::InitParser(lex.c_str(), nullptr, true), 1);
+    ASSERT_EQ(vm::InitParser(lex.c_str(), nullptr, false), 1);
     vm::DefaultSettings(vm::g_Settings);
     settingsPath_ = log_.folder() + "\\Config.ini";
     vm::SetSettingsPath(settingsPath_.c_str());

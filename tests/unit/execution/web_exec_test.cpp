@@ -86,8 +86,8 @@ class WebTest : public vmtest::LogicTest {
         TemplateBlock("CM_SEARCH", "search *", "ARG_FREE") +
             TemplateBlock("CM_TRANSLATE", "translate * from * to *", "ARG_FREE ARG_LANG_SOURCE ARG_LANG_DEST") +
             TemplateBlock("CM_TRANSLATE", "translate * to *", "ARG_FREE ARG_LANG_DEST"));
-    ASSERT_EQ(vm::InitParser(lex.c_str(), true), 1);
-    ASSERT_EQ(vm::InitParser(lex.c_str(), false), 1);
+    ASSERT_EQ(vm::InitParser(lex.c_str(), nullptr, true), 1);
+    ASSERT_EQ(vm::InitParser(lex.c_str(), nullptr, false), 1);
   }
 
   // The address the browser was given, as the batch file's parameters carry it.

@@ -18,8 +18,8 @@ inline std::string LexBlock(const std::string& command, const std::string& patte
 inline int BuildTree(const ScopedTempDir& dir, const std::string& plain, std::string* path = nullptr) {
   std::string p = WriteEnveloped(dir, "Lex.xml", plain);
   if (path != nullptr) *path = p;
-  if (vm::InitParser(p.c_str(), true) != 1) return -1;
-  return vm::InitParser(p.c_str(), false);
+  if (vm::InitParser(p.c_str(), nullptr, true) != 1) return -1;
+  return vm::InitParser(p.c_str(), nullptr, false);
 }
 
 }  // namespace vmtest

@@ -148,12 +148,12 @@ TEST_F(TemplateTreeTest, SizingCountsAndSortedLookups) {
 
 TEST_F(TemplateTreeTest, FullFirstLevelDropsThePattern) {
   std::string path = vmtest::WriteEnveloped(dir_, "Lex.xml", LexBlock("CM_WIKI", "[ one | two ] *", "ARG_TEXT"));
-  ASSERT_EQ(vm::InitParser(path.c_str(), true), 1);
-  ASSERT_EQ(vm::InitParser(path.c_str(), false), 1);
+  ASSERT_EQ(vm::InitParser(path.c_str(), nullptr, true), 1);
+  ASSERT_EQ(vm::InitParser(path.c_str(), nullptr, false), 1);
   // Patterns added after start-up (as indexed programs are) find the start-up
   // sizes: 2 first words counted and 100 spare.
   for (int i = 0; i < 101; ++i) vm::ParseTemplate(nullptr, ("w" + std::to_string(i)).c_str(), "cmd.exe", false);
-  ASSERT_EQ(vm::InitParser(nullptr, false), 1);  // sorts the first level again
+  ASSERT_EQ(vm::InitParser(nullptr, nullptr, false), 1);  // sorts the first level again
   EXPECT_EQ(vm::FirstLevelCount(), 102);
   EXPECT_TRUE(log_.Contains("Num of first entries is more than 102\n"));
   EXPECT_EQ(vm::FindFirstWord("w100"), nullptr);
@@ -162,7 +162,7 @@ TEST_F(TemplateTreeTest, FullFirstLevelDropsThePattern) {
 
 TEST_F(TemplateTreeTest, MissingLexFile) {
   std::string missing = dir_.File("none.xml");
-  EXPECT_EQ(vm::InitParser(missing.c_str(), true), -1);
+  EXPECT_EQ(vm::InitParser(missing.c_str(), nullptr, true), -1);
   EXPECT_TRUE(log_.Contains("error openning " + missing + " for reading\n"));
 }
 

@@ -1,0 +1,367 @@
+// The program index and the shell history.
+//
+// Each pass walks the same folders in the same order: the sizing pass counts the
+// patterns into the tree's sizes and the command lines' bytes into S, the build
+// pass stores every command line in the one buffer and compiles the name into the
+// tree with the stored line on its last node. The buffer never moves once
+// allocated, so the nodes may point into it.
+//
+// The history: the shell executor and the recent-documents walk append entries to
+// "\TempShellCmd.txt"; a merge folds them into "\RecentShellCmd.txt", newest first,
+// one entry per name. The merged list is indexed in every build, also when nothing
+// was pending, so that the names opened before stay known after a rebuild.
+#include "language/program_index.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "language/recent_file.h"
+#include "language/template_tree.h"
+#include "language/words.h"
+#include "support/ascii.h"
+#include "support/clock.h"
+#include "support/current_folder_edge.h"
+#include "support/data_locations.h"
+#include "support/files_edge.h"
+#include "support/log.h"
+#include "support/process_state.h"
+#include "support/seam.h"
+#include "support/text.h"
+
+namespace vm {
+
+namespace {
+
+// A stored entry: a path of at most kMaxPath - 1 bytes, its terminator and the
+// extra zero byte behind it.
+constexpr size_t kEntryMax = kMaxPath + 1;
+constexpr size_t kHistoryNameSize = 200;
+constexpr size_t kHistoryCommandSize = 264;
+constexpr size_t kHistoryLineMax = 259;
+constexpr size_t kPathVariableMax = 8192;
+
+std::vector<char> g_lines;  // the command-line buffer
+size_t g_counted = 0;       // S
+
+const ProcessStateReset kReset([] {
+  FreeCommandLines();
+  g_counted = 0;
+});
+
+struct HistoryRecord {
+  char name[kHistoryNameSize];
+  char command[kHistoryCommandSize];
+  int64_t time;
+  bool duplicate;
+};
+
+// Stores text at offset with its terminator; the caller then steps over the
+// extra zero with IncrementSysCount. nullptr when it would not fit.
+const char* StoreLine(const char* text, size_t& offset) {
+  size_t n = strlen(text);
+  if (offset + n + 2 > g_lines.size()) return nullptr;
+  char* at = g_lines.data() + offset;
+  memcpy(at, text, n + 1);
+  offset += n + 1;
+  return at;
+}
+
+// Finds pattern in name without regard to case; its position or npos.
+size_t FindNoCase(const std::string& name, const char* pattern) {
+  std::string lowerName = LowerAscii(name);
+  return lowerName.find(LowerAscii(pattern));
+}
+
+bool SameFolder(const std::string& a, const std::string& b) { return LowerAscii(a) == LowerAscii(b); }
+
+std::string WithoutTrailingSeparator(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+// One history line: "name;command line;time". False for a line with fewer than
+// three fields.
+bool ReadHistoryLine(char* line, HistoryRecord& record) {
+  char* fields[3];
+  int count = 0;
+  char* save = nullptr;
+  for (char* f = strtok_r(line, ";", &save); f != nullptr && count < 3; f = strtok_r(nullptr, ";", &save)) {
+    fields[count++] = f;
+  }
+  if (count < 3) return false;
+  record = HistoryRecord{};
+  CopyBounded(record.name, sizeof record.name, fields[0]);
+  CopyBounded(record.command, sizeof record.command, fields[1]);
+  record.time = strtol(fields[2], nullptr, 10);
+  return true;
+}
+
+// Appends the records of path to list, up to kHistoryReadMax in all. An entry
+// without a command line (its target was gone when it was recorded) is dropped
+// here. False when the file cannot be opened.
+bool ReadHistoryFile(const char* path, std::vector<HistoryRecord>& list) {
+  FilePtr file = OpenFileUtf8(path, "rb");
+  if (!file) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "Failed to open %s", path);
+    return false;
+  }
+  char line[kHistoryLineMax + 1];
+  while (static_cast<int>(list.size()) < kHistoryReadMax && fgets(line, sizeof line, file.get()) != nullptr) {
+    size_t n = strlen(line);
+    bool whole = n > 0 && line[n - 1] == '\n';
+    if (!whole && !feof(file.get())) {
+      // An overlong line is no entry; its rest must not be read as lines of its own.
+      int c;
+      while ((c = fgetc(file.get())) != EOF && c != '\n') {
+      }
+      continue;
+    }
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+    HistoryRecord record;
+    if (!ReadHistoryLine(line, record) || record.command[0] == '\0') continue;
+    list.push_back(record);
+  }
+  return true;
+}
+
+// Indexes one history record; false when the buffer is full.
+bool IndexHistoryRecord(const HistoryRecord& record, size_t& offset, bool sizing) {
+  if (sizing) {
+    ParseTemplate(nullptr, record.name, nullptr, true);
+    g_counted += strlen(record.command) + 2;
+    return true;
+  }
+  const char* stored = StoreLine(record.command, offset);
+  if (stored == nullptr || IncrementSysCount(offset) != 1) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "UpdateShellCmdFile: Failed to increament count\n");
+    return false;
+  }
+  ParseTemplate(nullptr, record.name, stored, false);
+  return true;
+}
+
+void WriteHistoryRecord(FILE* file, const HistoryRecord& record) {
+  fprintf(file, "%s;%s;%d\r\n", record.name, record.command, static_cast<int>(static_cast<int32_t>(record.time)));
+}
+
+}  // namespace
+
+std::vector<IndexFolder> ProgramIndexFolders(const char* personalFolder) {
+  std::vector<IndexFolder> folders;
+  auto add = [&](const std::string& folder, std::vector<const char*> patterns, bool recursive) {
+    if (folder.empty()) return;
+    folders.push_back(IndexFolder{WithoutTrailingSeparator(folder), std::move(patterns), recursive});
+  };
+  auto shell = [](const char* name) {
+    char path[kMaxPath];
+    return GetShellFolder(name, path, sizeof path) == 1 ? std::string(path) : std::string();
+  };
+  add(shell("Desktop"), {"*"}, false);
+  add(shell("Common Desktop"), {"*"}, false);
+  add(shell("Programs"), {".lnk"}, true);
+  add(shell("Common Programs"), {".lnk"}, true);
+  IndexSystemFolders& system = Seam<IndexSystemFolders>::Get();
+  std::string windows;
+  std::string systemFolder;
+  if (system.WindowsFolder(windows)) add(windows, {".exe"}, false);
+  if (system.SystemFolder(systemFolder)) add(systemFolder, {".exe"}, false);
+  std::string path;
+  if (system.PathVariable(path)) {
+    if (path.size() > kPathVariableMax) path.resize(kPathVariableMax);
+    // "%path%" names the system folders too, and often a folder twice; each is
+    // scanned once, or its programs would take their room in the buffer twice.
+    std::vector<std::string> seen{WithoutTrailingSeparator(windows), WithoutTrailingSeparator(systemFolder)};
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t end = path.find(';', start);
+      if (end == std::string::npos) end = path.size();
+      std::string folder = WithoutTrailingSeparator(path.substr(start, end - start));
+      bool twice = std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return SameFolder(s, folder); });
+      if (!folder.empty() && !twice) {
+        add(folder, {".exe", ".lnk", ".bat"}, false);
+        seen.push_back(folder);
+      }
+      start = end + 1;
+    }
+  }
+  if (personalFolder != nullptr && *personalFolder != '\0')
+    add(personalFolder, {".exe", ".lnk", ".bat", ".scr"}, false);
+  return folders;
+}
+
+bool AllocCommandLines(size_t counted) {
+  try {
+    std::vector<char>(counted + kCommandLineSpare, '\0').swap(g_lines);
+  } catch (const std::bad_alloc&) {
+    FreeCommandLines();
+    return false;
+  }
+  return true;
+}
+
+void EmptyCommandLines() { std::fill(g_lines.begin(), g_lines.end(), '\0'); }
+
+void FreeCommandLines() { std::vector<char>().swap(g_lines); }
+
+size_t CommandLinesCapacity() { return g_lines.size(); }
+
+size_t CommandLinesCounted() { return g_counted; }
+
+int IncrementSysCount(size_t& offset) {
+  ++offset;
+  if (offset + kEntryMax > g_lines.size()) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "IncrementSysCount len of sys cmds is more than \n");
+    return -1;
+  }
+  return 1;
+}
+
+void ScanFolder(const char* folder, const char* pattern, size_t& offset, bool recursive, bool sizing) {
+  Log(4, LOG_FILE_AND_DEBUGGER, "#### Getting Files from %s ###\n", folder);
+  bool everyFile = strcmp(pattern, "*") == 0;
+  std::vector<DirEntry> entries;
+  std::string filter = recursive ? std::string("*.*") : everyFile ? std::string("*") : std::string("*") + pattern;
+  if (ListFolder(folder, filter.c_str(), entries) != 1) return;
+  int seen = 0;
+  for (const DirEntry& entry : entries) {
+    std::string full = std::string(folder) + "\\" + entry.name;
+    if (entry.folder) {
+      if (recursive) ScanFolder(full.c_str(), pattern, offset, recursive, sizing);
+      continue;
+    }
+    ++seen;
+    std::string name = entry.name;
+    if (!everyFile) {
+      size_t at = FindNoCase(name, pattern);
+      if (at == std::string::npos) continue;
+      name.resize(at);
+    }
+    char text[kMaxPath];
+    if (FilterProgramName(name.c_str(), text, sizeof text) != 0) continue;
+    if (full.size() > kMaxPath - 1) {
+      // A cut path would name another file.
+      Log(3, LOG_FILE_AND_DEBUGGER, "ScanFolder: %s is too long to index\n", full.c_str());
+      continue;
+    }
+    if (sizing) {
+      ParseTemplate(nullptr, text, nullptr, true);
+      g_counted += full.size() + 2;
+      continue;
+    }
+    const char* stored = StoreLine(full.c_str(), offset);
+    if (stored == nullptr || IncrementSysCount(offset) != 1) {
+      Log(1, LOG_FILE_AND_DEBUGGER, "Failed to increment sys commands\n");
+      break;
+    }
+    ParseTemplate(nullptr, text, stored, false);
+  }
+  Log(4, LOG_FILE_AND_DEBUGGER, "\t %d found \n", seen);
+}
+
+int UpdateShellCmdFile(size_t& offset, bool sizing) {
+  char pendingPath[kMaxPath];
+  char mergedPath[kMaxPath];
+  if (GenerateUserDirFname("\\TempShellCmd.txt", pendingPath) != 1 ||
+      GenerateUserDirFname("\\RecentShellCmd.txt", mergedPath) != 1) {
+    return -1;
+  }
+  std::vector<HistoryRecord> list;
+  list.reserve(kHistoryReadMax);
+  if (!PathExists(pendingPath)) {
+    // Nothing to merge: the merged list is indexed as it stands.
+    if (PathExists(mergedPath) && ReadHistoryFile(mergedPath, list)) {
+      int n = 0;
+      for (const HistoryRecord& record : list) {
+        if (n++ == kHistoryWriteMax || !IndexHistoryRecord(record, offset, sizing)) break;
+      }
+    }
+    return 0;
+  }
+  if (!ReadHistoryFile(pendingPath, list)) return -1;
+  if (PathExists(mergedPath) && !ReadHistoryFile(mergedPath, list)) return -1;
+
+  std::stable_sort(list.begin(), list.end(), [](const HistoryRecord& a, const HistoryRecord& b) {
+    int c = strcmp(a.name, b.name);
+    return c != 0 ? c < 0 : a.time > b.time;
+  });
+  for (size_t i = 1; i < list.size(); ++i) list[i].duplicate = strcmp(list[i].name, list[i - 1].name) == 0;
+  std::stable_sort(list.begin(), list.end(), [](const HistoryRecord& a, const HistoryRecord& b) {
+    if (a.duplicate != b.duplicate) return !a.duplicate;
+    return a.time > b.time;
+  });
+
+  // The merged file is rewritten in place before the pending one goes: when it
+  // cannot be written, both stay as they were and the next merge tries again.
+  FilePtr out = OpenFileUtf8(mergedPath, "wb");
+  if (!out) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "Failed to open %s", mergedPath);
+    return -1;
+  }
+  bool indexing = true;
+  int written = 0;
+  for (const HistoryRecord& record : list) {
+    if (record.duplicate || written == kHistoryWriteMax) break;
+    WriteHistoryRecord(out.get(), record);
+    ++written;
+    // A full buffer ends the indexing, not the history.
+    if (indexing) indexing = IndexHistoryRecord(record, offset, sizing);
+  }
+  bool complete = fflush(out.get()) == 0 && !ferror(out.get());
+  out.reset();
+  if (!complete) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "Failed to open %s", mergedPath);
+    return -1;
+  }
+  DeleteFileUtf8(pendingPath);
+  return 1;
+}
+
+int AddShellHistory(const char* path, const char* commandLine, int64_t time, bool mustExist) {
+  if (path == nullptr || commandLine == nullptr) return -1;
+  const char* slash = strrchr(path, '\\');
+  std::string name = slash != nullptr ? slash + 1 : path;
+  std::string command;
+  if (*commandLine != '\0' && !Seam<CurrentFolderEdge>::Get().FullPath(commandLine, command, kMaxPath)) command.clear();
+  if (mustExist && !command.empty() && !PathExists(command.c_str())) command.clear();
+  // The line's fields are split at ";" and end at the line break: a name or path
+  // holding either would be read back as another entry.
+  if (name.empty() || name.find_first_of(";\r\n") != std::string::npos ||
+      command.find_first_of(";\r\n") != std::string::npos) {
+    Log(3, LOG_FILE_AND_DEBUGGER, "AddShellHistory: %s cannot be kept in the history\n", path);
+    return -1;
+  }
+  if (name.size() >= kHistoryNameSize) name.resize(kHistoryNameSize - 1);
+  char pendingPath[kMaxPath];
+  if (GenerateUserDirFname("\\TempShellCmd.txt", pendingPath) != 1) return -1;
+  FilePtr file = OpenFileUtf8(pendingPath, "ab");
+  if (!file) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "Failed to open %s", pendingPath);
+    return -1;
+  }
+  if (time == 0) time = static_cast<int64_t>(Seam<Clock>::Get().Now());
+  fprintf(file.get(), "%s;%s;%d\r\n", name.c_str(), command.c_str(), static_cast<int>(static_cast<int32_t>(time)));
+  return 1;
+}
+
+int BuildProgramIndex(const char* personalFolder, bool sizing) {
+  size_t offset = 0;
+  if (sizing) g_counted = 0;
+  for (const IndexFolder& folder : ProgramIndexFolders(personalFolder)) {
+    for (const char* pattern : folder.patterns) {
+      ScanFolder(folder.folder.c_str(), pattern, offset, folder.recursive, sizing);
+    }
+  }
+  if (sizing) {
+    char ignored[kRecentFilePathSize];
+    Seam<RecentFileReader>::Get().GetLastRecentFile(ignored, 1);
+  }
+  UpdateShellCmdFile(offset, sizing);
+  return static_cast<int>(sizing ? g_counted : offset);
+}
+
+}  // namespace vm
