@@ -28,6 +28,14 @@
 #include "support/seam.h"
 #include "support/shell_edge.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+// (windows.h first: the others build on its types)
+#include <tlhelp32.h>
+
+#include "support/win32_owners.h"
+#endif
+
 namespace {
 
 constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -412,6 +420,46 @@ TEST_F(ShellTest, AnEmptyOpenFolderIsTheDocumentsFolder) {
 }
 
 #if defined(_WIN32)
+// The system's shell, noting the id of every process it starts: a console
+// program's command window stays open (that is what it is for), so the test
+// ends it, and whatever that window started, itself.
+class NotingShell : public vm::ShellEdge {
+ public:
+  ~NotingShell() override { EndStarted(); }
+  vm::ShellOutcome Execute(const vm::ShellRequest& request) override {
+    vm::ShellOutcome outcome = vm::ShellEdge::Default().Execute(request);
+    if (outcome.process) started_.push_back(GetProcessId(reinterpret_cast<HANDLE>(outcome.process.get())));
+    return outcome;
+  }
+  void CloseProcess(uintptr_t handle) override { vm::ShellEdge::Default().CloseProcess(handle); }
+  bool SystemFolder(std::string& folder) override { return vm::ShellEdge::Default().SystemFolder(folder); }
+  bool ToConsoleText(const std::string& text, std::string& console) override {
+    return vm::ShellEdge::Default().ToConsoleText(text, console);
+  }
+
+ private:
+  // The started processes and all their descendants, by id.
+  void EndStarted() {
+    std::vector<DWORD> ours = started_;
+    vm::win::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return;
+    for (size_t i = 0; i < ours.size(); ++i) {
+      PROCESSENTRY32W entry = {};
+      entry.dwSize = sizeof entry;
+      for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ParentProcessID == ours[i]) ours.push_back(entry.th32ProcessID);
+      }
+    }
+    for (DWORD id : ours) {
+      vm::win::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+      if (!process) continue;  // ended on its own
+      TerminateProcess(process.get(), 0);
+      WaitForSingleObject(process.get(), 5000);
+    }
+  }
+  std::vector<DWORD> started_;
+};
+
 // The lines the probes wrote, once there are count of them (20 s at most).
 std::vector<std::string> AwaitLines(const std::string& path, size_t count) {
   std::vector<std::string> lines;
@@ -430,13 +478,16 @@ std::vector<std::string> AwaitLines(const std::string& path, size_t count) {
 // The real shell and command interpreter start a console program in its command
 // window and a window program through the hidden one, each with its argument.
 TEST_F(ShellTest, ConsoleAndWindowProgramsReallyStart) {
-  vm::ScopedSeam<vm::ShellEdge> windows(vm::ShellEdge::Default());
+  NotingShell windows;
+  vm::ScopedSeam<vm::ShellEdge> useWindows(windows);
   const std::string log = dir_.File("probes.log");
   vmtest::SetEnv("VM_PROBE_LOG", log);
   const std::string console = vmtest::StandinPath("console_probe.exe");
   const std::string window = vmtest::StandinPath("window_probe.exe");
   EXPECT_EQ(Run(vm::CM_SHELL, console, "console_probe first", "first"), 1);
+  EXPECT_EQ(result_.kind, vm::RES_HIDE_BAR);
   EXPECT_EQ(Run(vm::CM_SHELL, window, "window_probe second", "second"), 1);
+  EXPECT_EQ(result_.kind, vm::RES_HIDE_BAR);
   const std::vector<std::string> lines = AwaitLines(log, 2);
   vmtest::SetEnv("VM_PROBE_LOG", "");
   ASSERT_EQ(lines.size(), 2u);
