@@ -74,4 +74,24 @@ bool ConsoleUi::AskText(const char* prompt, std::string& text) {
 
 void ConsoleUi::ShowMessage(const char* text, const char*) { Post(RES_MESSAGE_BOX, text); }
 
+bool ConsoleUi::AskPath(const std::string& prompt, std::string& path) {
+  fprintf(out_, "?\t%s\n", Escape(prompt.c_str()).c_str());
+  fflush(out_);
+  std::string answer;
+  if (!NextAnswer(answer) || answer.empty()) return false;
+  path = answer;
+  return true;
+}
+
+bool ConsoleUi::ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path) {
+  std::string prompt = title != nullptr ? title : "";
+  if (startFolder != nullptr && *startFolder != '\0') prompt += std::string("\nin: ") + startFolder;
+  if (filter != nullptr && *filter != '\0') prompt += std::string("\nfiles: ") + filter;
+  return AskPath(prompt, path);
+}
+
+bool ConsoleUi::ChooseFolder(const char* title, std::string& path) {
+  return AskPath(title != nullptr ? title : "", path);
+}
+
 }  // namespace vm

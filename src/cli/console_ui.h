@@ -1,6 +1,7 @@
 // The console's UI port: every request is one line "KIND<TAB>TEXT", questions are
 // "?<TAB>TEXT"; answers come from a list given on the command line, then from
-// standard input, else No.
+// standard input, else No. The file dialogs ask for a typed path; an empty
+// answer (or none) cancels them.
 #pragma once
 
 #include <cstdio>
@@ -24,6 +25,8 @@ class ConsoleUi : public UiPort {
   int SelectFromList(const char* title, const std::vector<std::string>& entries) override;
   bool AskText(const char* prompt, std::string& text) override;
   void ShowMessage(const char* text, const char* caption) override;
+  bool ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path) override;
+  bool ChooseFolder(const char* title, std::string& path) override;
   // The console has no settings window: a first run takes the defaults.
   bool OpenSettingsWindow() override { return false; }
   // Every request is printed when it is posted, so nothing is left to wait for.
@@ -38,6 +41,8 @@ class ConsoleUi : public UiPort {
  private:
   // The next answer, or false when there is none.
   bool NextAnswer(std::string& answer);
+  // Asks for a path; false when the answer is empty or there is none.
+  bool AskPath(const std::string& prompt, std::string& path);
 
   FILE* out_;
   FILE* in_;

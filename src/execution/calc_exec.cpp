@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "execution/calculator.h"
+#include "execution/shell_exec.h"
 #include "execution/system_edge.h"
 #include "execution/web_exec.h"
 #include "support/seam.h"
@@ -20,6 +21,8 @@ class BuiltInExecutors final : public ExecutorMaker {
 
 std::unique_ptr<CBaseExec> MakeBuiltInExecutor(int32_t exeType) {
   switch (exeType) {
+    case EXE_SHELL:
+      return std::make_unique<CShellExec>();
     case EXE_CALC:
       return std::make_unique<CCalcExec>();
     case EXE_SYS:

@@ -23,6 +23,10 @@ class NoWindows final : public UiPort {
   int SelectFromList(const char*, const std::vector<std::string>&) override { return -1; }
   bool AskText(const char*, std::string&) override { return false; }
   void ShowMessage(const char* text, const char* caption) override { SystemMessageBox(text, caption); }
+  bool ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path) override {
+    return SystemChooseFile(title, startFolder, filter, path);
+  }
+  bool ChooseFolder(const char* title, std::string& path) override { return SystemChooseFolder(title, path); }
   bool OpenSettingsWindow() override { return false; }
   void RunFromMessageLoop(std::function<void()> work) override {
     if (work) work();
@@ -50,6 +54,13 @@ int SelectFromList(const char* title, const std::vector<std::string>& entries) {
 }
 bool AskText(const char* prompt, std::string& text) { return Port().AskText(prompt, text); }
 void ShowMessage(const char* text) { Port().ShowMessage(text, g_title); }
+bool ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path) {
+  return Port().ChooseFile(title != nullptr ? title : "", startFolder != nullptr ? startFolder : "",
+                           filter != nullptr ? filter : "", path);
+}
+bool ChooseFolder(const char* title, std::string& path) {
+  return Port().ChooseFolder(title != nullptr ? title : "", path);
+}
 
 const char* UiString(int id) {
   UiStrings* strings = Seam<UiStrings>::Current();

@@ -44,6 +44,13 @@ class UiPort {
   virtual bool AskText(const char* prompt, std::string& text) = 0;
   // A message box with an OK button.
   virtual void ShowMessage(const char* text, const char* caption) = 0;
+  // The open-file dialog, starting in startFolder ("" the system's choice); a
+  // non-empty filter is both the description and the pattern of its only
+  // filter. path receives the chosen file's full path (UTF-8); false when
+  // cancelled.
+  virtual bool ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path) = 0;
+  // The folder browser, with an edit box for a typed path; false when cancelled.
+  virtual bool ChooseFolder(const char* title, std::string& path) = 0;
   // Opens the settings window and returns once it is closed; false when this
   // port has no such window.
   virtual bool OpenSettingsWindow() = 0;
@@ -54,7 +61,8 @@ class UiPort {
   // that carries requests out at once just waits on the clock).
   virtual void Pause(int milliseconds) = 0;
 
-  // Without a port: nothing posted, No to every question, the system's box.
+  // Without a port: nothing posted, No to every question, the system's box
+  // and file dialogs.
   static UiPort& Default();
 };
 
@@ -69,6 +77,8 @@ int AskYesNoCancel(const char* text);
 int SelectFromList(const char* title, const std::vector<std::string>& entries);
 bool AskText(const char* prompt, std::string& text);
 void ShowMessage(const char* text);
+bool ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path);
+bool ChooseFolder(const char* title, std::string& path);
 
 // User-interface strings by id, once a string table is in place (the main
 // program's start-up puts it there). Without one, every id is unknown.

@@ -20,6 +20,18 @@
 
 namespace vmtest {
 
+// One file dialog or folder browser shown (folder: the browser; it has no start
+// folder and no filter).
+struct ShownDialog {
+  bool folder;
+  std::string title;
+  std::string startFolder;
+  std::string filter;
+  bool operator==(const ShownDialog& o) const {
+    return folder == o.folder && title == o.title && startFolder == o.startFolder && filter == o.filter;
+  }
+};
+
 struct PostedRequest {
   int kind;
   std::string text;
@@ -62,6 +74,16 @@ class ScriptedUi : public vm::UiPort {
     RunMessageLoop();
     messages.push_back(text);
   }
+  bool ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path) override {
+    RunMessageLoop();
+    dialogs.push_back({false, title, startFolder, filter});
+    return NextChoice(path);
+  }
+  bool ChooseFolder(const char* title, std::string& path) override {
+    RunMessageLoop();
+    dialogs.push_back({true, title, "", ""});
+    return NextChoice(path);
+  }
   // The loop runs during a pause; the pause itself takes no time and is noted.
   void Pause(int milliseconds) override {
     RunMessageLoop();
@@ -88,6 +110,8 @@ class ScriptedUi : public vm::UiPort {
   std::deque<int> answers;     // vm::Answer values
   std::deque<int> selections;  // list indexes
   std::deque<std::string> texts;
+  std::vector<ShownDialog> dialogs;
+  std::deque<std::string> choices;  // the dialogs' answers: a path, or "" to cancel
   // Runs once, while the next question waits for its answer: what the message
   // loop of a real question box would handle then (timers, other windows' messages).
   std::function<void()> whileAsking;
@@ -102,6 +126,14 @@ class ScriptedUi : public vm::UiPort {
     const char* text;
     std::function<void()> work;
   };
+  bool NextChoice(std::string& path) {
+    if (choices.empty()) return false;
+    std::string choice = choices.front();
+    choices.pop_front();
+    if (choice.empty()) return false;
+    path = choice;
+    return true;
+  }
   // Carries out what was posted, in order; work may post more, or ask, which
   // runs a loop of its own over the rest.
   void RunMessageLoop() {

@@ -72,8 +72,9 @@ class ScopedLog {
   ScopedRegValue appData_;
 };
 
-// A user interface that shows nothing: No to every question, message boxes
-// printed to standard error. The test programs keep one in place throughout.
+// A user interface that shows nothing: No to every question, every file dialog
+// cancelled, message boxes printed to standard error. The test programs keep one
+// in place throughout.
 class QuietUi : public vm::UiPort {
  public:
   void Post(int, const char*) override {}
@@ -81,6 +82,8 @@ class QuietUi : public vm::UiPort {
   int SelectFromList(const char*, const std::vector<std::string>&) override { return -1; }
   bool AskText(const char*, std::string&) override { return false; }
   void ShowMessage(const char* text, const char* caption) override;
+  bool ChooseFile(const char*, const char*, const char*, std::string&) override { return false; }
+  bool ChooseFolder(const char*, std::string&) override { return false; }
   bool OpenSettingsWindow() override { return false; }
   void RunFromMessageLoop(std::function<void()> work) override {
     if (work) work();
