@@ -344,8 +344,11 @@ int UpdateShellCmdFile(size_t& offset, bool sizing) {
 
 int AddShellHistory(const char* path, const char* commandLine, int64_t time, bool mustExist) {
   if (path == nullptr || commandLine == nullptr) return -1;
-  const char* slash = strrchr(path, '\\');
-  std::string name = slash != nullptr ? slash + 1 : path;
+  // A folder typed with its closing backslash is named after the folder.
+  std::string typed = path;
+  while (typed.size() > 1 && typed.back() == '\\') typed.pop_back();
+  size_t slash = typed.find_last_of('\\');
+  std::string name = slash != std::string::npos ? typed.substr(slash + 1) : typed;
   std::string command;
   if (*commandLine != '\0' && !Seam<CurrentFolderEdge>::Get().FullPath(commandLine, command, kMaxPath)) command.clear();
   if (mustExist && !command.empty() && !PathExists(command.c_str())) command.clear();

@@ -179,14 +179,17 @@ TEST_F(ProgramIndexTest, AddShellHistoryAppendsOneLineEach) {
   EXPECT_EQ(vm::AddShellHistory("open plan", docs.File("plan.doc").c_str(), 0, true), 1);
   EXPECT_EQ(vm::AddShellHistory("C:\\x\\old.doc", docs.File("old.doc").c_str(), 77, true), 1);  // gone: no path
   EXPECT_EQ(vm::AddShellHistory("kept.doc", docs.File("kept.doc").c_str(), 88, false), 1);
+  ASSERT_EQ(vm::MakeDir(docs.File("Projects").c_str()), 1);
+  EXPECT_EQ(vm::AddShellHistory((docs.File("Projects") + "\\").c_str(), docs.File("Projects").c_str(), 99, true), 1);
   // A ";" or a line break would be read back as other fields or another entry.
   EXPECT_EQ(vm::AddShellHistory("a;b", docs.File("plan.doc").c_str(), 0, false), -1);
-  EXPECT_EQ(History("\\TempShellCmd.txt"), "open plan;" + docs.File("plan.doc") + ";" + now + "\r\n" +
-                                               "old.doc;;77\r\n" + "kept.doc;" + docs.File("kept.doc") + ";88\r\n");
-  // The entry whose target was gone is dropped by the merge.
+  const std::string plan = "open plan;" + docs.File("plan.doc") + ";" + now + "\r\n";
+  const std::string kept = "kept.doc;" + docs.File("kept.doc") + ";88\r\n";
+  const std::string projects = "Projects;" + docs.File("Projects") + ";99\r\n";
+  EXPECT_EQ(History("\\TempShellCmd.txt"), plan + "old.doc;;77\r\n" + kept + projects);
+  // The entry whose target was gone is dropped by the merge; the rest come newest first.
   ASSERT_EQ(Build(), 1);
-  EXPECT_EQ(History("\\RecentShellCmd.txt"), "open plan;" + docs.File("plan.doc") + ";" + now + "\r\n" + "kept.doc;" +
-                                                 docs.File("kept.doc") + ";88\r\n");
+  EXPECT_EQ(History("\\RecentShellCmd.txt"), plan + projects + kept);
   EXPECT_EQ(CommandOf({"open", "plan"}), docs.File("plan.doc"));
 }
 
