@@ -3,12 +3,14 @@
 into the prefix's all-users data folder, the per-user data folder is pointed at a
 fresh temporary folder, and sentences are run as a user would type them."""
 import argparse
+import glob
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
 
@@ -41,9 +43,13 @@ class Wine:
         self.wine_run = wine_run
 
     def run(self, *args, stdin=""):
-        res = subprocess.run([self.wine_run] + list(args), input=stdin.encode(), stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, timeout=120)
-        return res.returncode, res.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+        # The output goes to files, not pipes: a program that vmcli starts keeps
+        # vmcli's output handles, and a pipe would stay open as long as it runs.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            res = subprocess.run([self.wine_run] + list(args), input=stdin.encode(), stdout=out, stderr=err,
+                                 timeout=120)
+            out.seek(0)
+            return res.returncode, out.read().decode("utf-8", "replace").replace("\r\n", "\n")
 
     def reg_query(self, key, value):
         _, out = self.run("reg", "query", key, "/v", value)
@@ -54,6 +60,19 @@ class Wine:
         rc, out = self.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f")
         if rc != 0:
             sys.exit("reg add %s /v %s failed (%d): %s" % (key, value, rc, out))
+
+
+def end_programs(command_line):
+    """Ends the Windows programs running with this command line (what a check started)."""
+    time.sleep(2)
+    ps = subprocess.run(["ps", "-eo", "pid=,args="], stdout=subprocess.PIPE).stdout.decode("utf-8", "replace")
+    for line in ps.splitlines():
+        pid, _, args = line.strip().partition(" ")
+        if args.strip().lower() == command_line:
+            try:
+                os.kill(int(pid), 15)
+            except OSError:
+                pass
 
 
 def main():
@@ -151,6 +170,27 @@ def main():
             check("a file of the working folder", out, "67\twin.ini\n")
             out = vmcli("cd \\")
             check("cd \\", out, working % "cd \\")
+
+            # Completion while typing, and Tab.
+            out = vmcli("--complete", "no")
+            check("--complete no lists notepad",
+                  any(re.match(r"67\tnotepad \tc:\\windows\\(system32\\)?notepad\.exe$", l.lower())
+                      for l in out.splitlines()), True)
+            # The working folder (C:\windows) holds notepad.exe too, so Tab stops
+            # where "notepad " and "notepad.exe" part.
+            out = vmcli("--tab", "NOTEP")
+            check("--tab NOTEP", out, "NOTEpad\n")
+            out = vmcli("--complete", "cd C:\\win")
+            check("--complete cd C:\\win", out, "69\tcd C:\\windows\\\t\n")
+
+            # A typed folder that exists opens in the file manager.
+            out = vmcli("C:\\windows")
+            check("typing C:\\windows", out, "2\t%s\n0\t\n" % strings[50045])
+            # It went to the file manager through the newest batch file.
+            batches = sorted(glob.glob(os.path.join(home, "Velmarin", "VelmarinRun_*.bat")), key=os.path.getmtime)
+            check("the batch that opens C:\\windows", open(batches[-1], "rb").read().lower() if batches else b"",
+                  b"c:\\windows\\system32\\cmd.exe /c \"explorer\" c:\\windows\r\n")
+            end_programs("explorer c:\\windows")
 
         finally:
             wine.reg_set(SHELL_FOLDERS, "AppData", old_appdata)
