@@ -10,30 +10,14 @@
 
 #include "arguments/verifiers.h"
 #include "execution/calculator.h"
-#include "language/envelope.h"
 #include "language/parser.h"
 #include "language/template_tree.h"
+#include "shipped_lexicon.h"
 #include "support/log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vm::SetDebugLevel(0);
-  // The shipped plain source, enveloped as the build does.
-  FILE* in = fopen(VM_DATA_DIR "/Lex.xml", "rb");
-  if (in == nullptr) return 0;
-  std::string plain;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, in)) > 0) plain.append(buf, n);
-  fclose(in);
-  std::string file = vm::EnvelopeText(plain, "Velmarin language data");
-  std::string path = "/tmp/fuzz_parser_" + std::to_string(getpid()) + ".xml";
-  FILE* out = fopen(path.c_str(), "wb");
-  if (out == nullptr) return 0;
-  fwrite(file.data(), 1, file.size(), out);
-  fclose(out);
-  vm::InitParser(path.c_str(), nullptr, true);
-  vm::InitParser(path.c_str(), nullptr, false);
-  remove(path.c_str());
+  BuildShippedLexicon("fuzz_parser");
   return 0;
 }
 

@@ -3,19 +3,6 @@
 // was given, as one UTF-8 line, to the file named by VM_PROBE_LOG, and ends.
 #include <windows.h>
 
-#include <string>
+#include "note_command_line.h"
 
-#include "support/win32_owners.h"
-
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  wchar_t logPath[MAX_PATH];
-  DWORD n = GetEnvironmentVariableW(L"VM_PROBE_LOG", logPath, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return 2;
-  std::string line = "window " + vm::win::Narrow(GetCommandLineW()) + "\n";
-  vm::win::UniqueFile log(
-      CreateFileW(logPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!log) return 1;
-  DWORD written = 0;
-  WriteFile(log.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  return written == line.size() ? 0 : 1;
-}
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return NoteCommandLine(L"VM_PROBE_LOG", "window "); }
