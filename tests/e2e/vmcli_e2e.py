@@ -192,6 +192,15 @@ def main():
                   b"c:\\windows\\system32\\cmd.exe /c \"explorer\" c:\\windows\r\n")
             end_programs("explorer c:\\windows")
 
+            # The folder browser and the file dialog ask vmcli's console for a path.
+            out = vmcli("--answer", "C:\\windows\\system32", "cd")
+            lines = out.splitlines()
+            check("cd alone: the folder browser", [lines[0], lines[2:]],
+                  ["2\t%s" % strings[50045], ["Selected Folder: C:\\windows\\system32",
+                                              "2\t%s: (C:\\windows\\system32)" % strings[50063]]])
+            out = vmcli("--answer", "", "open file")
+            check("the file dialog cancelled", out.splitlines()[2:], ["0\t%s" % strings[50062]])
+
         finally:
             wine.reg_set(SHELL_FOLDERS, "AppData", old_appdata)
             wine.reg_set(SHELL_FOLDERS, "Personal", old_documents)
