@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/data_locations.h"
 #include "support/files_edge.h"
@@ -241,6 +243,15 @@ void FixedClock::Set(int year, int month, int day, int hour, int minute) {
   t.tm_min = minute;
   t.tm_isdst = -1;
   now_ = mktime(&t);
+}
+
+std::string AwaitFile(const std::string& path) {
+  for (int i = 0; i < 100; ++i) {
+    std::string bytes = ReadFileBytes(path);
+    if (!bytes.empty()) return bytes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return std::string();
 }
 
 }  // namespace vmtest

@@ -126,6 +126,9 @@ std::string FixturePath(const std::string& name);
 // A stand-in program of tests/stand-ins/ as the system's logic names it (Windows only).
 std::string StandinPath(const std::string& program);
 std::string ReadFileBytes(const std::string& path);
+// Waits up to ten seconds for a file to appear with something in it; its bytes,
+// or "" when none came (what a started program writes arrives a while later).
+std::string AwaitFile(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace vmtest

@@ -177,15 +177,6 @@ TEST_F(SideExecTest, FailuresAreLoggedAndReturnMinusOne) {
 
 #if defined(_WIN32)
 
-std::string AwaitFile(const std::string& path) {
-  for (int i = 0; i < 100; ++i) {
-    std::string bytes = vmtest::ReadFileBytes(path);
-    if (!bytes.empty()) return bytes;
-    Sleep(100);
-  }
-  return std::string();
-}
-
 // The real shell starts a program of a temporary installation folder, hidden,
 // with each way of giving arguments.
 TEST(SideExecUnderWindows, StartsAProgramOfTheInstallationFolder) {
@@ -213,7 +204,7 @@ TEST(SideExecUnderWindows, StartsAProgramOfTheInstallationFolder) {
     vm::DeleteFileUtf8(marker.c_str());
     vmtest::ScopedRegValue installDir(vm::RegRoot::LocalMachine, vm::kProductKey, "InstallDir", c.installDir);
     EXPECT_EQ(vm::RunSideExec(c.window, c.program, c.force, c.text), 1) << c.written;
-    EXPECT_EQ(AwaitFile(marker), c.written);
+    EXPECT_EQ(vmtest::AwaitFile(marker), c.written);
   }
 }
 

@@ -306,16 +306,6 @@ TEST_F(BatchLauncherTest, OpenWithShellRefusesParametersLongerThan259Characters)
 
 #if defined(_WIN32)
 
-// Waits up to ten seconds for a file to appear with something in it.
-std::string AwaitFile(const std::string& path) {
-  for (int i = 0; i < 100; ++i) {
-    std::string bytes = vmtest::ReadFileBytes(path);
-    if (!bytes.empty()) return bytes;
-    Sleep(100);
-  }
-  return std::string();
-}
-
 std::string SystemFolderOfWindows() {
   wchar_t buffer[MAX_PATH];
   UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
@@ -344,7 +334,7 @@ TEST_F(RealShellTest, OpenWithShellRunsABatchFile) {
       vm::OpenWithShell(0, "open", job.c_str(), "alpha beta", dir.path().c_str(), vm::kShowHidden);
   ASSERT_TRUE(process);
   EXPECT_EQ(WaitForSingleObject(reinterpret_cast<HANDLE>(process.get()), 10000), WAIT_OBJECT_0);
-  EXPECT_EQ(AwaitFile(marker), "alpha beta\r\n");
+  EXPECT_EQ(vmtest::AwaitFile(marker), "alpha beta\r\n");
   EXPECT_TRUE(batches_.Names().empty());  // the shell ran it itself
 }
 
@@ -398,7 +388,7 @@ TEST_F(RealShellTest, AccessDeniedRunsTheFileThroughAHiddenBatchFile) {
   EXPECT_EQ(vmtest::ReadFileBytes(batches_.Path(1)),
             SystemFolderOfWindows() + "\\cmd.exe /C \"" + job + "\" alpha beta\r\n");
   EXPECT_EQ(WaitForSingleObject(reinterpret_cast<HANDLE>(process.get()), 10000), WAIT_OBJECT_0);
-  EXPECT_EQ(AwaitFile(marker), "alpha beta\r\n");
+  EXPECT_EQ(vmtest::AwaitFile(marker), "alpha beta\r\n");
 }
 
 #endif
