@@ -20,7 +20,10 @@
 #include "language/usage_stats.h"
 #include "language/words.h"
 #include "support/data_locations.h"
+#include "support/current_folder_edge.h"
 #include "support/log.h"
+#include "support/process_memory.h"
+#include "support/seam.h"
 #include "support/ui.h"
 
 namespace vm {
@@ -40,6 +43,17 @@ void ShowFailure(int id) { Log(0, LOG_TO_FILE | LOG_TO_MSGBOX, "%s", GetStringOr
 }  // namespace
 
 int LoadData(int flags) {
+  // The loaders open their files by full path, but the folder the program works
+  // in is the user's: whatever happens, it is the same afterwards.
+  std::string working;
+  const bool haveWorking = Seam<CurrentFolderEdge>::Get().Get(working);
+  struct BackToWorking {
+    const std::string& folder;
+    bool have;
+    ~BackToWorking() {
+      if (have) Seam<CurrentFolderEdge>::Get().Set(folder);
+    }
+  } back{working, haveWorking};
   const bool counting = (flags & LOAD_COUNTING) != 0;
   char path[kMaxPath];
   // The contact cache lives in the per-user folder; without that folder nothing
@@ -78,6 +92,7 @@ int LoadData(int flags) {
       return -1;
     }
   }
+  TrimWorkingSet();
   return 1;
 }
 

@@ -47,6 +47,24 @@ int g_templateCount = 0;
 // scan the whole table (the table holds thousands of program names).
 std::unordered_map<std::string, int> g_firstIndex;
 
+// Children by word, for a parent with many of them: the program index hangs
+// thousands of names under one word ("Microsoft", "Program"), and placing each
+// would walk the whole sibling list. Made for a parent once its list grows past
+// kIndexedChildren; the words are the children's own (pool nodes never move).
+// First-level parents move when the level is sorted, so every index goes then.
+constexpr int kIndexedChildren = 32;
+struct ChildIndex {
+  std::unordered_map<std::string_view, WordNode*> byWord;
+  WordNode* last = nullptr;
+};
+std::unordered_map<const WordNode*, ChildIndex> g_childIndex;
+
+void ForgetChildIndex() { std::unordered_map<const WordNode*, ChildIndex>().swap(g_childIndex); }
+
+std::string_view NodeWord(const WordNode* node) {
+  return std::string_view(node->Word, strnlen(node->Word, kNodeWordSize - 1));
+}
+
 const ProcessStateReset kReset([] {
   FreeParser();
   g_sizes = TreeSizes{};
@@ -69,6 +87,7 @@ void EmptyTree() {
   g_firstUsed = 0;
   g_poolUsed = 0;
   g_firstIndex.clear();
+  ForgetChildIndex();
 }
 
 void SortFirstLevel() {
@@ -78,6 +97,7 @@ void SortFirstLevel() {
                    [](const WordNode& a, const WordNode& b) { return CompareNoCase(a.Word, b.Word) < 0; });
   g_firstIndex.clear();
   for (int i = 0; i < g_firstUsed; ++i) g_firstIndex.emplace(FoldWord(g_first[i].Word), i);
+  ForgetChildIndex();
 }
 
 int CountTokens(const char* text) {
@@ -130,10 +150,27 @@ WordNode* PlaceFirst(const char* w) {
 // The child of parent named w (case-sensitive), created when missing; nullptr
 // when the pool is full.
 WordNode* PlaceChild(WordNode* parent, const char* w, int level) {
+  const std::string_view word(w, strnlen(w, kNodeWordSize - 1));
   WordNode* last = nullptr;
-  for (WordNode* c = parent->pChild; c != nullptr; c = c->pNeighbor) {
-    if (strncmp(c->Word, w, kNodeWordSize - 1) == 0) return c;
-    last = c;
+  auto indexed = g_childIndex.find(parent);
+  if (indexed != g_childIndex.end()) {
+    auto found = indexed->second.byWord.find(word);
+    if (found != indexed->second.byWord.end()) return found->second;
+    last = indexed->second.last;
+  } else {
+    int count = 0;
+    for (WordNode* c = parent->pChild; c != nullptr; c = c->pNeighbor) {
+      if (NodeWord(c) == word) return c;
+      last = c;
+      ++count;
+    }
+    if (count >= kIndexedChildren) {
+      ChildIndex& index = g_childIndex[parent];
+      // The first child of a word wins, as the walk above finds it.
+      for (WordNode* c = parent->pChild; c != nullptr; c = c->pNeighbor) index.byWord.emplace(NodeWord(c), c);
+      index.last = last;
+      indexed = g_childIndex.find(parent);
+    }
   }
   if (g_poolUsed >= g_sizes.words || g_poolUsed >= static_cast<int>(g_pool.size())) {
     Log(1, LOG_FILE_AND_DEBUGGER, "Num Of pool Entries is more than %d\n", g_sizes.words);
@@ -147,6 +184,10 @@ WordNode* PlaceChild(WordNode* parent, const char* w, int level) {
     parent->pChild = node;
   } else {
     last->pNeighbor = node;
+  }
+  if (indexed != g_childIndex.end()) {
+    indexed->second.byWord.emplace(NodeWord(node), node);
+    indexed->second.last = node;
   }
   return node;
 }
@@ -389,6 +430,7 @@ void FreeParser() {
   std::vector<WordNode>().swap(g_pool);
   std::vector<CmdTemplate>().swap(g_templates);
   g_firstIndex.clear();
+  ForgetChildIndex();
   g_firstUsed = 0;
   g_poolUsed = 0;
   g_templateCount = 0;

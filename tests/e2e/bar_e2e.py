@@ -1,0 +1,301 @@
+#!/usr/bin/env python3
+"""Velmarin.exe end to end under Wine and Xvfb. The built data are installed into
+the prefix's all-users data folder, the per-user folders are fresh temporary
+ones (so the first start opens the configuration window), and the bar is
+started from a folder of its own with its hook library. The driver program
+(bar_driver.exe) then does what a user and the hook library would: it posts the
+summon message, types into the input field, presses Enter, Tab, Escape and the
+arrow keys, and reads back the result line, the detail line and the list.
+Screenshots of what a user sees go to --screens."""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
+
+
+def lang_strings(path):
+    """id -> text of the plain lang.xml source."""
+    strings, current = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.search(r"<Id>(\d+)</>", line)
+            if m:
+                current = int(m.group(1))
+            m = re.search(r"<Str>(.*?)</>", line)
+            if m and current is not None:
+                strings[current] = m.group(1)[:63]
+    return strings
+
+
+def extend(text, entries):
+    """What Tab makes of text over the listed entries: the longest start they all
+    share, compared without case, never past "<" or a backslash (an argument
+    place or a folder's end)."""
+    if not entries:
+        return text
+    shared = entries[0]
+    for e in entries[1:]:
+        n = 0
+        while n < min(len(shared), len(e)) and shared[n].lower() == e[n].lower():
+            n += 1
+        shared = shared[:n]
+    for stop in ("<", "\\"):
+        if stop in shared[len(text):]:
+            shared = shared[:len(text) + shared[len(text):].index(stop)]
+    return text + shared[len(text):] if len(shared) > len(text) else text
+
+
+class Failures(list):
+    def check(self, what, got, expected):
+        if got != expected:
+            self.append("%s:\n  expected %r\n  got      %r" % (what, expected, got))
+        return got == expected
+
+
+class Wine:
+    def __init__(self, wine_run):
+        self.wine_run = wine_run
+
+    def run(self, *args, cwd=None, timeout=120):
+        # Output to files, not pipes: a program started under Wine keeps the
+        # handles it was given.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            res = subprocess.run([self.wine_run] + list(args), stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                 cwd=cwd, timeout=timeout)
+            out.seek(0)
+            return res.returncode, out.read().decode("utf-8", "replace").replace("\r\n", "\n")
+
+    def reg_query(self, key, value):
+        _, out = self.run("reg", "query", key, "/v", value)
+        m = re.search(r"REG_SZ\s+(.*)", out)
+        return m.group(1).strip() if m else None
+
+    def reg_set(self, key, value, data):
+        rc, out = self.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f")
+        if rc != 0:
+            sys.exit("reg add %s /v %s failed (%d): %s" % (key, value, rc, out))
+
+
+class Driver:
+    """bar_driver.exe: each call runs its steps and returns its lines; a failed
+    step is a failure of the test, with what the driver said."""
+
+    def __init__(self, wine, path, failures):
+        self.wine, self.path, self.failures = wine, path, failures
+
+    def __call__(self, *steps):
+        rc, out = self.wine.run(self.path, *[str(s) for s in steps])
+        lines = out.splitlines()
+        if rc != 0:
+            self.failures.append("driver %s: %s" % (" ".join(map(str, steps)), out.strip()))
+        return lines
+
+    def get(self, field):
+        lines = self("get", field)
+        prefix = field + " "
+        return lines[-1][len(prefix):] if lines and lines[-1].startswith(prefix) else (
+            "" if lines and lines[-1] == field else None)
+
+
+def screenshot(screens, name, crop=None):
+    """The screen as a user sees it, cropped around the bar when given its rect."""
+    os.makedirs(screens, exist_ok=True)
+    path = os.path.join(screens, name)
+    subprocess.run(["import", "-window", "root", path], check=False)
+    if crop:
+        left, top, right, bottom = crop
+        left, top = max(left - 10, 0), max(top - 10, 0)
+        subprocess.run(["mogrify", "-crop", "%dx%d+%d+%d" % (right - left + 10, bottom - top + 10, left, top),
+                        "+repage", path], check=False)
+    return path
+
+
+def window_rect(lines):
+    """The rect the driver printed for a window, or None."""
+    for line in lines:
+        if line.startswith("rect "):
+            return [int(v) for v in line.split()[1:]]
+    return None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--wine-run", required=True)
+    ap.add_argument("--bar", required=True, help="Velmarin.exe")
+    ap.add_argument("--pindle", required=True, help="Pindle.dll")
+    ap.add_argument("--driver", required=True, help="bar_driver.exe")
+    ap.add_argument("--gallery", required=True, help="window_gallery.exe")
+    ap.add_argument("--data-build", required=True, help="build/win/data")
+    ap.add_argument("--data-source", required=True, help="data/")
+    ap.add_argument("--screens", required=True, help="build/screens")
+    args = ap.parse_args()
+    args.wine_run = os.path.abspath(args.wine_run)
+    wine = Wine(args.wine_run)
+    prefix = os.environ.get("WINEPREFIX") or os.path.join(os.path.dirname(args.wine_run), "..", "build", "wineprefix")
+    strings = lang_strings(os.path.join(args.data_source, "lang.xml"))
+    failures = Failures()
+    check = failures.check
+    drive = Driver(wine, "Z:" + os.path.abspath(args.driver).replace("/", "\\"), failures)
+
+    common = wine.reg_query(SHELL_FOLDERS.replace("HKCU", "HKLM"), "Common AppData")
+    target = os.path.join(prefix, "drive_c", common[3:].replace("\\", "/"), "Velmarin")
+    os.makedirs(target, exist_ok=True)
+    for name in os.listdir(args.data_build):
+        shutil.copy(os.path.join(args.data_build, name), target)
+
+    old = {n: wine.reg_query(SHELL_FOLDERS, n) for n in ("AppData", "Personal")}
+    # Without a window manager Wine waits two seconds for one whenever a window
+    # with a caption closes; the programs' windows are left unmanaged instead.
+    unmanaged = [r"HKCU\Software\Wine\AppDefaults\%s" % os.path.basename(p) for p in (args.bar, args.gallery)]
+    for key in unmanaged:
+        wine.reg_set(key + r"\X11 Driver", "Managed", "N")
+    bar = None
+    with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as documents, \
+            tempfile.TemporaryDirectory() as install, tempfile.TemporaryFile() as bar_out:
+        wine.reg_set(SHELL_FOLDERS, "AppData", "Z:" + home.replace("/", "\\"))
+        wine.reg_set(SHELL_FOLDERS, "Personal", "Z:" + documents.replace("/", "\\"))
+        for f in (args.bar, args.pindle):
+            shutil.copy(f, install)
+        bar_path = "Z:" + os.path.join(install, os.path.basename(args.bar)).replace("/", "\\")
+        try:
+            bar = subprocess.Popen([args.wine_run, bar_path], cwd=install, stdin=subprocess.DEVNULL, stdout=bar_out,
+                                   stderr=bar_out)
+
+            # The first start: the configuration window comes before the data.
+            settings_title = strings[131]
+            lines = drive("window", settings_title, 60000)
+            check("the first start opens the configuration window", lines[:1],
+                  ["window %s\t#32770" % settings_title])
+            screenshot(args.screens, "configuration.png", window_rect(lines))
+            drive("settext", settings_title, 1008, "1 Harbour Street", "click", settings_title, 1)
+            drive("bar", 60000)
+            config = os.path.join(home, "Velmarin", "Config.ini")
+            text = open(config, "rb").read().decode("utf-16-le" if open(config, "rb").read(2) == b"\xff\xfe"
+                                                    else "utf-8", "replace") if os.path.exists(config) else ""
+            check("OK saved the office address", re.search(r"Office=1 Harbour Street", text) is not None, True)
+            check("the first start is over", re.search(r"FirstTime=0", text) is not None, True)
+
+            # Hidden at start: only the notification icon.
+            check("hidden at start, with its icon", drive("visible", "tray"), ["visible 0", "tray 1"])
+
+            # A second start hands over to the running bar and ends at once.
+            rc, _ = wine.run(bar_path, cwd=install, timeout=60)
+            check("a second start ends with 0", rc, 0)
+            check("the first bar keeps running", bar.poll(), None)
+            check("the second start summons the running bar", drive("wait", "visible", "1", 5000), ["visible 1"])
+            drive("key", "escape", "wait", "visible", "0", 5000)
+
+            # Summon: shown, the input focused, the prompt and the hint.
+            lines = drive("summon", "focus", 5000, "get", "result", "get", "detail", "get", "input")
+            check("summoned", lines[1:], ["result " + strings[50002], "detail " + strings[50088], "input "])
+
+            # Completions appear as a sentence is typed; five rows show, the rest scroll.
+            drive("sleep", 150, "type", "s")
+            first = drive.get("list").split("|")
+            check("completions of s", len(first) > 1, True)
+            drive("type", "end ")
+            listed = drive.get("list").split("|")
+            check("completions of 'send '", all(e.lower().startswith("send ") for e in listed) and len(listed) > 5,
+                  True)
+            check("five rows show", drive.get("rows"), "5")
+            lines = drive("key", "down", "wait", "sel", "0", 3000, "get", "detail", "get", "input")
+            check("the first completion selected", lines[-1], "input " + listed[0])
+            check("its detail shown", lines[-2] != "detail " + strings[50088] and lines[-2] != "detail ", True)
+            icon = drive.get("icon")
+            lines = drive("key", "down", "wait", "sel", "1", 3000, "get", "input")
+            check("the second completion selected", lines[-1], "input " + listed[1])
+            check("an e-mail sentence shows another icon than the first", drive.get("icon") != icon, True)
+            rect = [int(v) for v in drive.get("rect").split()]
+            screenshot(args.screens, "bar-completions.png", rect)
+
+            # Tab extends the text to what every listed entry shares.
+            drive("erase", 60, "type", "wea")
+            listed = drive.get("list").split("|")
+            expected = extend("wea", listed)
+            check("Tab has something to add to 'wea'", len(expected) > 3, True)
+            check("Tab", drive("key", "tab", "wait", "input", expected, 3000)[-1:], ["input " + expected])
+
+            # Enter runs a calculation into the input line.
+            drive("erase", 60)
+            for sentence, answer in (("2*(3+4)", "14"), ("10-4", "6"), ("7*6", "42")):
+                drive("type", sentence)
+                check("Enter on " + sentence, drive("key", "enter", "wait", "input", answer, 10000)[-1:],
+                      ["input " + answer])
+                drive("erase", len(answer))
+
+            # The history: the down arrow in the empty input lists it newest
+            # first, the next one takes the newest; typing filters it.
+            lines = drive("key", "down", "sleep", 300, "get", "list")
+            history = lines[-1][len("list "):].split("|")
+            check("the history, newest first", history[:3], ["7*6", "10-4", "2*(3+4)"])
+            check("the down arrow takes the newest", drive("key", "down", "wait", "input", "7*6", 3000)[-1:],
+                  ["input 7*6"])
+            drive("erase", 3, "key", "down", "sleep", 300, "type", "1", "sleep", 200)
+            check("typing filters the history", drive.get("list"), "10-4")
+            drive("erase", 1, "sleep", 200)
+            check("emptied: back to completion", "7*6" in drive.get("list").split("|"), False)
+
+            # Escape hides the bar.
+            check("Escape hides", drive("key", "escape", "wait", "visible", "0", 5000), ["visible 0"])
+
+            # The notification icon's menu.
+            lines = drive("menu")
+            menu = [int(v) for v in lines[-1].split()[1:]] if lines and lines[-1].startswith("menu ") else None
+            check("the menu's commands", menu is not None, True)
+            screenshot(args.screens, "menu.png", menu)
+            drive("endmenu")
+
+            # The about box from the menu.
+            drive("command", 32771)
+            lines = drive("window", strings[103], 10000)
+            check("the about box shows the version",
+                  any(re.search(r"%s \d+\.\d+\.\d+" % re.escape(strings[1014]), l) for l in lines), True)
+            screenshot(args.screens, "about.png", window_rect(lines))
+            drive("closeboxes")
+
+            # Exit: the process ends.
+            drive("quit")
+            try:
+                check("Exit ends the program", bar.wait(timeout=30), 0)
+            except subprocess.TimeoutExpired:
+                failures.append("the bar did not end after Exit")
+
+            # The result window, which no shipped command opens yet, on its own.
+            answer = "Ann Lee\\nE-mail: ann@example.com\\nMobile phone: 555 0100"
+            gallery = subprocess.Popen([args.wine_run, "Z:" + os.path.abspath(args.gallery).replace("/", "\\"),
+                                        "result", answer], stdin=subprocess.DEVNULL, stdout=bar_out,
+                                       stderr=bar_out)
+            lines = drive("window", strings[132], 20000)
+            if gallery.poll() is not None:
+                failures.append("window_gallery ended with %d" % gallery.returncode)
+            check("the result window shows the text", [l for l in lines if l.startswith("  1008")],
+                  ["  1008\tAnn Lee\\r\\nE-mail: ann@example.com\\r\\nMobile phone: 555 0100"])
+            screenshot(args.screens, "result.png", window_rect(lines))
+            drive("click", strings[132], 1011)
+            try:
+                check("Close ends the result window with 0", gallery.wait(timeout=30), 0)
+            except subprocess.TimeoutExpired:
+                gallery.kill()
+                failures.append("the result window did not close")
+        finally:
+            if bar is not None and bar.poll() is None:
+                bar.kill()
+            for n, v in old.items():
+                if v is not None:
+                    wine.reg_set(SHELL_FOLDERS, n, v)
+            for key in unmanaged:
+                wine.run("reg", "delete", key, "/f")
+    for f in failures:
+        print("FAILED " + f)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
