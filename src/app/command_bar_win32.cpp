@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "app/bar_text.h"
+#include "app/hook_library_win32.h"
 #include "app/other_windows_win32.h"
 #include "app/resource.h"
 #include "app/startup.h"
 #include "app/window_text_win32.h"
 #include "app/window_ui_win32.h"
-#include "app/hook_library_win32.h"
 #include "execution/completion.h"
 #include "execution/input_handler.h"
 #include "execution/script_files.h"
@@ -187,8 +187,8 @@ HICON KindIcon(int id) {
   if (id <= 0 || id >= static_cast<int>(std::size(g_bar.kindIcons))) id = IDI_DEFAULT;
   if (g_bar.kindIcons[id] == nullptr) {
     // Shared icons of the program's own resources: the system frees them with it.
-    g_bar.kindIcons[id] = static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, 48, 48, LR_SHARED));
+    g_bar.kindIcons[id] =
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, 48, 48, LR_SHARED));
   }
   return g_bar.kindIcons[id];
 }
@@ -264,9 +264,9 @@ void Hide() {
 void FadeOut() {
   using Animate = BOOL(WINAPI*)(HWND, DWORD, DWORD);
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  auto animate = user32 != nullptr ? reinterpret_cast<Animate>(
-                                         reinterpret_cast<void*>(GetProcAddress(user32, "AnimateWindow")))
-                                   : nullptr;
+  auto animate = user32 != nullptr
+                     ? reinterpret_cast<Animate>(reinterpret_cast<void*>(GetProcAddress(user32, "AnimateWindow")))
+                     : nullptr;
   if (animate == nullptr || !animate(g_bar.window, kFadeMs, AW_HIDE | AW_BLEND)) ShowWindow(g_bar.window, SW_HIDE);
   TrimWorkingSet();
 }
@@ -534,8 +534,9 @@ BOOL OnInitDialog(HWND window) {
   g_bar.window = window;
   MakeTranslucent(window);
   g_bar.suppressShowing = true;
-  SetWindowLongPtrW(window, GWL_EXSTYLE,
-                    (GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_TOOLWINDOW) & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW));
+  SetWindowLongPtrW(
+      window, GWL_EXSTYLE,
+      (GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_TOOLWINDOW) & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW));
   if (InitLogic() != 1) {
     Log(1, LOG_FILE_AND_DEBUGGER, "Failed to Initiate %ls\n", win::Wide(ProgramTitle()).c_str());
     g_bar.exitCode = 1;
@@ -553,12 +554,12 @@ BOOL OnInitDialog(HWND window) {
   TranslateWindow(window, IDD_BAR);
   HINSTANCE instance = GetModuleHandleW(nullptr);
   SendMessageW(window, WM_SETICON, ICON_BIG,
-               reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0,
-                                                   LR_DEFAULTSIZE | LR_SHARED)));
-  SendMessageW(window, WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM_SMALL), IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                                   LR_SHARED)));
+               reinterpret_cast<LPARAM>(
+                   LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED)));
+  SendMessageW(
+      window, WM_SETICON, ICON_SMALL,
+      reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM_SMALL), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
   ShowKindIcon(IDI_DEFAULT);
   AddTrayIcon();
   PostMessageW(window, kHideAtStart, 0, 0);

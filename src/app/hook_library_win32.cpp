@@ -9,7 +9,7 @@ namespace vm {
 
 namespace {
 
-constexpr int kIdCannotLoad = 50021;     // "%s": the path
+constexpr int kIdCannotLoad = 50021;  // "%s": the path
 constexpr int kIdEntriesMissing = 50022;
 constexpr int kIdInstallFailed = 50023;
 

@@ -14,13 +14,14 @@
 #include "execution/working_dirs.h"
 #include "language/catalogue.h"
 #include "language/parser.h"
+#include "language/program_index.h"
 #include "language/settings.h"
 #include "language/string_table.h"
 #include "language/template_tree.h"
 #include "language/usage_stats.h"
 #include "language/words.h"
-#include "support/data_locations.h"
 #include "support/current_folder_edge.h"
+#include "support/data_locations.h"
 #include "support/log.h"
 #include "support/process_memory.h"
 #include "support/seam.h"
@@ -36,6 +37,13 @@ constexpr int kIdLexFailed = 50029;
 constexpr int kIdCmdsFailed = 50030;
 constexpr int kIdPathFailed = 50031;
 constexpr int kIdStartFailed = 50034;
+
+// The user's own folder: the documents folder's "\Velmarin" ("" without a
+// documents folder; the programs are still indexed).
+std::string OwnProgramFolder() {
+  char path[kMaxPath];
+  return GetShellFolder("Personal", path, sizeof path) == 1 ? std::string(path) + "\\Velmarin" : std::string();
+}
 
 // A level-0 message: logged and shown to the user.
 void ShowFailure(int id) { Log(0, LOG_TO_FILE | LOG_TO_MSGBOX, "%s", GetStringOrEmpty(id)); }
@@ -65,10 +73,7 @@ int LoadData(int flags) {
   if ((flags & LOAD_CONTACTS) && !counting) {
     Log(1, LOG_FILE_AND_DEBUGGER, "LoadData: reading the mail client's contacts is not built yet\n");
   }
-  // The user's own folder: the documents folder's "\Velmarin". Without a
-  // documents folder the programs are still indexed.
-  std::string ownFolder;
-  if (GetShellFolder("Personal", path, sizeof path) == 1) ownFolder = std::string(path) + "\\Velmarin";
+  const std::string ownFolder = OwnProgramFolder();
   if (flags & (LOAD_LEXICON | LOAD_USER_FOLDER)) {
     if (GenerateAllUserDirFname("\\Words.xml", path) != 1 || LoadWords(path) != 1) {
       ShowFailure(kIdWordsFailed);
@@ -94,6 +99,10 @@ int LoadData(int flags) {
   }
   TrimWorkingSet();
   return 1;
+}
+
+std::unique_ptr<ProgramListingPrefetch> PrefetchProgramListings() {
+  return std::make_unique<ProgramListingPrefetch>(OwnProgramFolder().c_str());
 }
 
 void RequestDataLoad(int flags) {

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -59,15 +61,22 @@ const ProcessStateReset kReset([] {
   g_listings.clear();
 });
 
+std::string ListingKey(const std::string& folder, const std::string& filter) { return folder + '\n' + filter; }
+
+// The filter ScanFolder lists a folder with.
+std::string ListingFilter(const char* pattern, bool recursive) {
+  if (recursive) return "*.*";
+  return strcmp(pattern, "*") == 0 ? std::string("*") : std::string("*") + pattern;
+}
+
 // The entries of folder matching filter: listed now (and kept, when sizing), or
 // as the sizing pass listed them. nullptr when the folder cannot be listed.
 const std::vector<DirEntry>* Listing(const std::string& folder, const std::string& filter, bool sizing,
                                      std::vector<DirEntry>& own) {
-  std::string key = folder + '\n' + filter;
-  if (!sizing) {
-    auto kept = g_listings.find(key);
-    if (kept != g_listings.end()) return &kept->second;
-  }
+  std::string key = ListingKey(folder, filter);
+  // Kept by the sizing pass, or (in a sizing pass) listed ahead by a prefetch.
+  auto kept = g_listings.find(key);
+  if (kept != g_listings.end()) return &kept->second;
   std::vector<DirEntry>& entries = sizing ? g_listings[key] : own;
   if (ListFolder(folder.c_str(), filter.c_str(), entries) != 1) return nullptr;
   return &entries;
@@ -244,7 +253,7 @@ int IncrementSysCount(size_t& offset) {
 void ScanFolder(const char* folder, const char* pattern, size_t& offset, bool recursive, bool sizing) {
   Log(4, LOG_FILE_AND_DEBUGGER, "#### Getting Files from %s ###\n", folder);
   bool everyFile = strcmp(pattern, "*") == 0;
-  std::string filter = recursive ? std::string("*.*") : everyFile ? std::string("*") : std::string("*") + pattern;
+  std::string filter = ListingFilter(pattern, recursive);
   std::vector<DirEntry> own;
   const std::vector<DirEntry>* entries = Listing(folder, filter, sizing, own);
   if (entries == nullptr) return;
@@ -372,11 +381,78 @@ int AddShellHistory(const char* path, const char* commandLine, int64_t time, boo
   return 1;
 }
 
+struct ProgramListingPrefetch::State {
+  std::string personalFolder;
+  std::vector<IndexFolder> folders;
+  std::unordered_map<std::string, std::vector<DirEntry>> listings;  // the thread's own until it is joined
+  std::thread thread;
+  bool taken = false;
+};
+
+namespace {
+
+ProgramListingPrefetch::State* g_prefetch = nullptr;
+
+// What ScanFolder would list, listed the same way under the same keys.
+void ListAhead(const std::string& folder, const std::string& filter, bool recursive,
+               std::unordered_map<std::string, std::vector<DirEntry>>& listings) {
+  std::vector<DirEntry> entries;
+  if (ListFolder(folder.c_str(), filter.c_str(), entries) != 1) return;  // the pass tries again, and fails alike
+  std::vector<DirEntry>& kept = listings[ListingKey(folder, filter)];
+  kept = std::move(entries);
+  if (!recursive) return;
+  for (const DirEntry& entry : kept) {
+    if (entry.folder) ListAhead(folder + "\\" + entry.name, filter, true, listings);
+  }
+}
+
+}  // namespace
+
+ProgramListingPrefetch::ProgramListingPrefetch(const char* personalFolder) : state_(std::make_unique<State>()) {
+  state_->personalFolder = personalFolder != nullptr ? personalFolder : "";
+  // The folders are found here, on the index's own thread (the registry and the
+  // seams); the other thread only lists them.
+  state_->folders = ProgramIndexFolders(personalFolder);
+  State* state = state_.get();
+  try {
+    state_->thread = std::thread([state] {
+      try {
+        for (const IndexFolder& f : state->folders) {
+          for (const char* pattern : f.patterns)
+            ListAhead(f.folder, ListingFilter(pattern, f.recursive), f.recursive, state->listings);
+        }
+      } catch (...) {
+        // Nothing listed ahead is lost: the counting pass lists what is missing.
+        state->listings.clear();
+      }
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread: the counting pass lists everything itself
+  }
+  g_prefetch = state;
+}
+
+void ProgramListingPrefetch::Wait() {
+  if (state_->thread.joinable()) state_->thread.join();
+}
+
+ProgramListingPrefetch::~ProgramListingPrefetch() {
+  Wait();
+  if (g_prefetch == state_.get()) g_prefetch = nullptr;
+}
+
 int BuildProgramIndex(const char* personalFolder, bool sizing) {
   size_t offset = 0;
   if (sizing) {
     g_counted = 0;
     g_listings.clear();
+    ProgramListingPrefetch::State* ahead = g_prefetch;
+    if (ahead != nullptr && !ahead->taken &&
+        ahead->personalFolder == (personalFolder != nullptr ? personalFolder : "")) {
+      if (ahead->thread.joinable()) ahead->thread.join();
+      g_listings = std::move(ahead->listings);
+      ahead->taken = true;
+    }
   }
   for (const IndexFolder& folder : ProgramIndexFolders(personalFolder)) {
     for (const char* pattern : folder.patterns) {

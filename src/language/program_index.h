@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,29 @@ class IndexSystemFolders {
 // patterns. personalFolder (UTF-8; nullptr for none) is the user's own folder.
 // The bytes used in the command-line buffer.
 int BuildProgramIndex(const char* personalFolder, bool sizing);
+
+// The listings of the index's folders, made on a thread of their own while the
+// rest of the start-up goes on: listing a Start menu of thousands of shortcuts
+// is the longest part of the counting pass. The next counting pass for the same
+// personal folder takes them instead of listing again (one pass only: later
+// ones list afresh). Made on the thread that builds the index, which alone
+// touches the index; the other thread only lists. Waits for its thread when it
+// goes.
+class ProgramListingPrefetch {
+ public:
+  explicit ProgramListingPrefetch(const char* personalFolder);
+  ~ProgramListingPrefetch();
+  ProgramListingPrefetch(const ProgramListingPrefetch&) = delete;
+  ProgramListingPrefetch& operator=(const ProgramListingPrefetch&) = delete;
+
+  // Returns once the folders are listed.
+  void Wait();
+
+  struct State;  // what the index takes, defined where it is taken
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // Allocates the command-line buffer for S bytes (as counted) plus the spare; false
 // when the allocation fails. Emptied before each build; released by FreeParser.

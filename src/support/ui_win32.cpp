@@ -43,7 +43,15 @@ bool SystemChooseFile(const char* title, const char* startFolder, const char* fi
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.lpstrTitle = wideTitle.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST;
-  if (!GetOpenFileNameW(&ofn)) return false;  // cancelled, or a path too long for the buffer
+  // The dialog's library (and the common controls it brings) is loaded only
+  // when a file is asked for: the resident bar would carry megabytes of it all
+  // day for a dialog it shows now and then.
+  win::UniqueModule library(LoadLibraryW(L"comdlg32.dll"));
+  using GetOpenFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+  auto open = library ? reinterpret_cast<GetOpenFileNameFn>(
+                            reinterpret_cast<void*>(GetProcAddress(library.get(), "GetOpenFileNameW")))
+                      : nullptr;
+  if (open == nullptr || !open(&ofn)) return false;  // cancelled, or a path too long for the buffer
   path = win::Narrow(chosen);
   return !path.empty();
 }

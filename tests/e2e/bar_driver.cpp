@@ -48,6 +48,7 @@
 //                        and notification icon 107: "start MS_TAKEN" (for the
 //                        start-up measurements; TITLE is the window's title)
 #include <windows.h>
+// (windows.h first: the others build on its types)
 #include <psapi.h>
 #include <shellapi.h>
 
@@ -117,8 +118,8 @@ double NowMs() {
 std::wstring TextOf(HWND w) {
   wchar_t buffer[4096] = {};
   DWORD_PTR n = 0;
-  if (!SendMessageTimeoutW(w, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                           2000, &n)) {
+  if (!SendMessageTimeoutW(w, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                           &n)) {
     return std::wstring();
   }
   return std::wstring(buffer, std::min<size_t>(n, std::size(buffer) - 1));
@@ -199,8 +200,8 @@ std::string Field(const std::string& name) {
     GetWindowRect(InputEdit(), &e);
     GetWindowRect(FindWindowExW(InputCombo(), nullptr, L"ComboLBox", nullptr), &l);
     char out[200];
-    snprintf(out, sizeof out, "bar %ld..%ld combo %ld..%ld edit %ld..%ld list %ld..%ld item %d", b.top, b.bottom,
-             c.top, c.bottom, e.top, e.bottom, l.top, l.bottom,
+    snprintf(out, sizeof out, "bar %ld..%ld combo %ld..%ld edit %ld..%ld list %ld..%ld item %d", b.top, b.bottom, c.top,
+             c.bottom, e.top, e.bottom, l.top, l.bottom,
              static_cast<int>(Send(FindWindowExW(InputCombo(), nullptr, L"ComboLBox", nullptr), LB_GETITEMHEIGHT, 0)));
     return out;
   }
@@ -389,7 +390,8 @@ int wmain(int argc, wchar_t** argv) {
     } else if (step == "menu") {
       PostMessageW(Bar(), kTrayEvent, kTrayId, WM_RBUTTONUP);
       HWND menu = nullptr;
-      if (!WaitFor(3000, [&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(menu); })) {
+      if (!WaitFor(3000,
+                   [&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(menu); })) {
         Fail("menu");
       }
       RECT r{};
@@ -398,7 +400,9 @@ int wmain(int argc, wchar_t** argv) {
     } else if (step == "endmenu") {
       PostMessageW(Bar(), WM_CANCELMODE, 0, 0);
       if (HWND menu = FindWindowW(L"#32768", nullptr)) PostKey(menu, VK_ESCAPE);
-      WaitFor(3000, [] { return FindWindowW(L"#32768", nullptr) == nullptr || !IsWindowVisible(FindWindowW(L"#32768", nullptr)); });
+      WaitFor(3000, [] {
+        return FindWindowW(L"#32768", nullptr) == nullptr || !IsWindowVisible(FindWindowW(L"#32768", nullptr));
+      });
       puts("endmenu");
     } else if (step == "command") {
       PostMessageW(Bar(), WM_COMMAND, static_cast<WPARAM>(Number(next())), 0);

@@ -5,6 +5,7 @@
 // settings. What the bar measures above this program is what the bar itself
 // costs.
 #include <windows.h>
+// (windows.h first: shellapi.h builds on its types)
 #include <shellapi.h>
 
 namespace {
@@ -21,9 +22,9 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     data.hWnd = dialog;
     data.uID = kTrayId;
     data.uFlags = NIF_ICON | NIF_TIP;
-    data.hIcon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(107), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                               LR_SHARED));
+    data.hIcon =
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(107), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     lstrcpynW(data.szTip, L"minimal dialog", 64);
     Shell_NotifyIconW(NIM_ADD, &data);
     return TRUE;

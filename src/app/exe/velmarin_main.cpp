@@ -5,6 +5,7 @@
 
 #include "app/command_bar_win32.h"
 #include "app/program_parts.h"
+#include "app/startup.h"
 #include "app/window_ui_win32.h"
 #include "support/seam.h"
 
@@ -16,6 +17,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   vm::WindowUi ui;
   vm::ScopedSeam<vm::UiPort> useWindows(ui);
   vm::ProgramParts parts;
+  // The Start menu is listed while the bar's window is made.
+  std::unique_ptr<vm::ProgramListingPrefetch> listing = vm::PrefetchProgramListings();
   if (vm::CreateCommandBar(instance) == nullptr) return 1;  // the start-up failed (see the log)
+  listing.reset();
   return vm::RunMessageLoop();
 }

@@ -35,11 +35,21 @@ TEST(BarText, IconsByKind) {
     int32_t kind;
     int icon;
   } cases[] = {
-      {vm::CM_EMAIL, IDI_EMAIL},         {vm::CM_GETEMAIL, IDI_CONTACT},    {vm::CM_REMAINDER, IDI_MEETING},
-      {vm::CM_CALC, IDI_CALC},           {vm::CM_SMS_CARRIER, IDI_SMS},     {vm::CM_TWITTER, IDI_STATUS},
-      {vm::CM_YOUTUBE, IDI_VIDEO},       {vm::CM_FLICKR, IDI_PHOTOS},       {vm::CM_FILEOPEN, IDI_FOLDER},
-      {vm::KIND_CHANGE_DIR, IDI_FOLDER}, {vm::KIND_NO_MATCH, IDI_UNKNOWN},  {vm::CM_WEATHER, IDI_WEATHER},
-      {vm::CM_NO_COMMAND, IDI_DEFAULT},  {vm::KIND_PROGRAM, IDI_DEFAULT},   {-5, IDI_DEFAULT},
+      {vm::CM_EMAIL, IDI_EMAIL},
+      {vm::CM_GETEMAIL, IDI_CONTACT},
+      {vm::CM_REMAINDER, IDI_MEETING},
+      {vm::CM_CALC, IDI_CALC},
+      {vm::CM_SMS_CARRIER, IDI_SMS},
+      {vm::CM_TWITTER, IDI_STATUS},
+      {vm::CM_YOUTUBE, IDI_VIDEO},
+      {vm::CM_FLICKR, IDI_PHOTOS},
+      {vm::CM_FILEOPEN, IDI_FOLDER},
+      {vm::KIND_CHANGE_DIR, IDI_FOLDER},
+      {vm::KIND_NO_MATCH, IDI_UNKNOWN},
+      {vm::CM_WEATHER, IDI_WEATHER},
+      {vm::CM_NO_COMMAND, IDI_DEFAULT},
+      {vm::KIND_PROGRAM, IDI_DEFAULT},
+      {-5, IDI_DEFAULT},
       {1000, IDI_DEFAULT},
   };
   for (const auto& c : cases) EXPECT_EQ(vm::IconForKind(c.kind), c.icon) << "kind " << c.kind;
@@ -58,20 +68,20 @@ TEST(BarText, TrayTipHoldsBothLinesUpTo63Characters) {
 }
 
 TEST(BarText, SizeFollowsTheListedEntriesUpToFive) {
-  const vm::BarMeasures m{/*comboTop=*/58, /*comboLeft=*/4, /*editHeight=*/22, /*listOffset=*/24,
+  const vm::BarMeasures m{/*comboTop=*/58,   /*comboLeft=*/4, /*editHeight=*/22, /*listOffset=*/24,
                           /*itemHeight=*/17, /*listFrame=*/4, /*minHeight=*/140};
   const struct {
     int count;
     int32_t wide;
     int width, windowHeight, listHeight;
   } cases[] = {
-      {0, 0, 430, 140, 22},               // only the input field; never below the template's height
-      {1, 0, 430, 140, 24 + 17 + 4},      // 58 + 4 + 45 = 107 < 140
-      {5, 0, 430, 58 + 4 + 113, 113},     // five entries
-      {7, 0, 430, 58 + 4 + 113, 113},     // seven: five show, the list scrolls
-      {-3, 0, 430, 140, 22},              // a failed completion lists nothing
-      {3, 50, 430, 58 + 4 + 79, 79},      // a width hint of 50 is not wide
-      {3, 51, 800, 58 + 4 + 79, 79},      // above 50 it is
+      {0, 0, 430, 140, 22},            // only the input field; never below the template's height
+      {1, 0, 430, 140, 24 + 17 + 4},   // 58 + 4 + 45 = 107 < 140
+      {5, 0, 430, 58 + 4 + 113, 113},  // five entries
+      {7, 0, 430, 58 + 4 + 113, 113},  // seven: five show, the list scrolls
+      {-3, 0, 430, 140, 22},           // a failed completion lists nothing
+      {3, 50, 430, 58 + 4 + 79, 79},   // a width hint of 50 is not wide
+      {3, 51, 800, 58 + 4 + 79, 79},   // above 50 it is
   };
   for (const auto& c : cases) {
     vm::BarGeometry g = vm::BarSize(c.count, c.wide, m);

@@ -204,3 +204,40 @@ TEST_F(ProgramIndexTest, AHistoryThatCannotBeWrittenKeepsThePendingEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramIndexTest, ListingsMadeAheadServeOneCountingPassOnly) {
+  ScopedTempDir programs, own;
+  ScopedRegValue p{vm::RegRoot::CurrentUser, kShellFolders, "Programs", programs.path()};
+  vm::MakeDir(programs.File("Acme Tools").c_str());
+  Touch(programs, "Acme Tools\\Acme Writer.lnk");
+  Touch(programs, "Painter.lnk");
+  Touch(own, "daily.scr");
+  {
+    vm::ProgramListingPrefetch ahead(own.path().c_str());
+    ahead.Wait();
+    // Added after the listing: the pass that takes the listings does not see
+    // it; the next one, which lists again, does.
+    Touch(programs, "Later.lnk");
+    Touch(own, "nightly.scr");
+    ASSERT_EQ(Build(own.path().c_str()), 1);
+    EXPECT_EQ(CommandOf({"Writer"}), programs.File("Acme Tools\\Acme Writer.lnk"));
+    EXPECT_EQ(CommandOf({"Painter"}), programs.File("Painter.lnk"));
+    EXPECT_EQ(CommandOf({"daily"}), own.File("daily.scr"));
+    EXPECT_EQ(CommandOf({"Later"}), "");
+    EXPECT_EQ(CommandOf({"nightly"}), "");
+    ASSERT_EQ(Build(own.path().c_str()), 1);
+    EXPECT_EQ(CommandOf({"Later"}), programs.File("Later.lnk"));
+    EXPECT_EQ(CommandOf({"nightly"}), own.File("nightly.scr"));
+  }
+  // Listings made for another personal folder are not taken.
+  ScopedTempDir other;
+  vm::ProgramListingPrefetch ahead(other.path().c_str());
+  ahead.Wait();
+  Touch(programs, "Newest.lnk");
+  ASSERT_EQ(Build(own.path().c_str()), 1);
+  EXPECT_EQ(CommandOf({"Newest"}), programs.File("Newest.lnk"));
+}
+
+}  // namespace
