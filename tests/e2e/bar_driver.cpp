@@ -29,6 +29,8 @@
 //   settext TITLE ID T   sets the text of control ID of the window titled TITLE
 //   windows              each window of the program other than the bar, with
 //                        its title and the texts of its controls
+//   box TEXT MS          wait for a message box whose text begins with TEXT,
+//                        print "box" and its text, and answer it with OK
 //   closeboxes           answers each open message box or window with Escape
 //   sentence TEXT MS     as a user would: summon, wait for the focus, type TEXT,
 //                        press Enter, and once the bar has settled (nothing
@@ -436,6 +438,37 @@ int wmain(int argc, wchar_t** argv) {
     } else if (step == "windows") {
       for (HWND w : ProgramWindows()) PrintWindow(w);
       puts("windows");
+    } else if (step == "box") {
+      const std::wstring start = Wide(next());
+      int ms = Number(next());
+      struct Search {
+        std::wstring start;
+        HWND box = nullptr;
+        std::wstring text;
+      } search{start, nullptr, L""};
+      auto find = [&search] {
+        EnumWindows(
+            [](HWND w, LPARAM p) -> BOOL {
+              auto* s = reinterpret_cast<Search*>(p);
+              wchar_t cls[16] = {};
+              GetClassNameW(w, cls, 16);
+              if (!IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
+              for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+                std::wstring text = TextOf(c);
+                if (text.compare(0, s->start.size(), s->start) == 0) {
+                  s->box = w;
+                  s->text = text;
+                  return FALSE;
+                }
+              }
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.box != nullptr;
+      };
+      if (!WaitFor(ms, find)) Fail("no box beginning with " + Utf8(start));
+      printf("box %s\n", Escape(Utf8(search.text)).c_str());
+      PostMessageW(search.box, WM_COMMAND, IDOK, 0);
     } else if (step == "closeboxes") {
       for (int round = 0; round < 5; ++round) {
         std::vector<HWND> open = ProgramWindows();

@@ -266,6 +266,25 @@ def main():
             except subprocess.TimeoutExpired:
                 failures.append("the bar did not end after Exit")
 
+            # Without its hook library the bar says so once, then works from its icon.
+            os.remove(os.path.join(install, os.path.basename(args.pindle)))
+            bar = subprocess.Popen([args.wine_run, bar_path], cwd=install, stdin=subprocess.DEVNULL, stdout=bar_out,
+                                   stderr=bar_out)
+            cannot = strings[50021].split("%s")[0]
+            lines = drive("box", cannot, 60000)
+            check("no hook library: its message, with the path",
+                  lines[-1:] == ["box " + strings[50021].replace("%s", "Z:" + install.replace("/", "\\") +
+                                                                 "\\Pindle.dll")], True)
+            check("no hook library: the bar still starts", drive("bar", 30000, "visible", "tray"),
+                  ["bar", "visible 0", "tray 1"])
+            drive("command", 32775)
+            check("no hook library: the menu opens the bar", drive("focus", 5000)[-1:][0].startswith("focus"), True)
+            drive("quit")
+            try:
+                bar.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                failures.append("the bar without its hook library did not end after Exit")
+
             # The result window, which no shipped command opens yet, on its own.
             answer = "Ann Lee\\nE-mail: ann@example.com\\nMobile phone: 555 0100"
             gallery = subprocess.Popen([args.wine_run, "Z:" + os.path.abspath(args.gallery).replace("/", "\\"),
