@@ -18,7 +18,9 @@ import sys
 import tempfile
 import time
 
-SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from wine_env import SHELL_FOLDERS, Wine  # noqa: E402
+
 SHORTCUTS = 10000
 SETTINGS = """[General]
 FirstTime=0
@@ -31,29 +33,10 @@ DebugLevel=0
 """
 
 
-def run(wine_run, *args, cwd=None):
-    return subprocess.run([wine_run] + list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300,
-                          cwd=cwd)
-
-
-def reg_query(wine_run, key, value):
-    out = run(wine_run, "reg", "query", key, "/v", value).stdout.decode("utf-8", "replace")
-    for line in out.splitlines():
-        if "REG_SZ" in line:
-            return line.split("REG_SZ", 1)[1].strip()
-    return None
-
-
-def reg_set(wine_run, key, value, data):
-    if run(wine_run, "reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f").returncode != 0:
-        sys.exit("reg add %s /v %s failed" % (key, value))
-
-
-def measure(wine_run, driver, title, program, cwd, summons):
+def measure(wine, driver, title, program, cwd, summons):
     """One start of program: start-up ms, summon median ms, working set bytes."""
-    res = run(wine_run, driver, "start", title, program, "sleep", "3000", "memory", "summontime", str(summons),
-              "command", "32774", "sleep", "500", cwd=cwd)
-    out = res.stdout.decode("utf-8", "replace").replace("\r", "")
+    _, out = wine.run(driver, "start", title, program, "sleep", "3000", "memory", "summontime", str(summons),
+                      "command", "32774", "sleep", "500", cwd=cwd, timeout=300)
     values = {}
     for line in out.splitlines():
         parts = line.split()
@@ -79,19 +62,15 @@ def main():
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--summons", type=int, default=9)
     args = ap.parse_args()
-    args.wine_run = os.path.abspath(args.wine_run)
+    wine = Wine(args.wine_run)
     args.driver = "Z:" + os.path.abspath(args.driver).replace("/", "\\")
     prefix = os.environ["WINEPREFIX"]
     subprocess.run(["wineserver", "-p30"], check=False)
 
-    common = reg_query(args.wine_run, SHELL_FOLDERS.replace("HKCU", "HKLM"), "Common AppData")
-    target = os.path.join(prefix, "drive_c", common[3:].replace("\\", "/"), "Velmarin")
-    os.makedirs(target, exist_ok=True)
-    for name in os.listdir(args.data_build):
-        shutil.copy(os.path.join(args.data_build, name), target)
+    wine.install_data(prefix, args.data_build)
 
     names = ("AppData", "Personal", "Programs")
-    old = {n: reg_query(args.wine_run, SHELL_FOLDERS, n) for n in names}
+    old = {n: wine.reg_query(SHELL_FOLDERS, n) for n in names}
     work = tempfile.mkdtemp(prefix="vmbarbench_", dir=os.path.join(prefix, "drive_c"))
     c_drive = lambda p: "C:" + p[len(os.path.join(prefix, "drive_c")):].replace("/", "\\")
     programs = os.path.join(work, "Programs")
@@ -114,17 +93,17 @@ def main():
     with open(os.path.join(home, "Velmarin", "Config.ini"), "w", newline="\r\n") as f:
         f.write(SETTINGS)
     try:
-        reg_set(args.wine_run, SHELL_FOLDERS, "AppData", c_drive(home))
-        reg_set(args.wine_run, SHELL_FOLDERS, "Personal", c_drive(documents))
-        reg_set(args.wine_run, SHELL_FOLDERS, "Programs", c_drive(programs))
+        wine.reg_set(SHELL_FOLDERS, "AppData", c_drive(home))
+        wine.reg_set(SHELL_FOLDERS, "Personal", c_drive(documents))
+        wine.reg_set(SHELL_FOLDERS, "Programs", c_drive(programs))
         bar = (c_drive(os.path.join(install, os.path.basename(args.bar))), "Velmarin", install)
         minimal = (c_drive(os.path.join(yardstick, os.path.basename(args.minimal))), "VelmarinMinimal", yardstick)
         samples = {"bar": [], "minimal": []}
         for who, (program, title, cwd) in (("bar", bar), ("minimal", minimal)):
-            measure(args.wine_run, args.driver, title, program, cwd, 1)  # warms Wine's caches
+            measure(wine, args.driver, title, program, cwd, 1)  # warms Wine's caches
         for _ in range(args.runs):
             for who, (program, title, cwd) in (("bar", bar), ("minimal", minimal)):
-                samples[who].append(measure(args.wine_run, args.driver, title, program, cwd, args.summons))
+                samples[who].append(measure(wine, args.driver, title, program, cwd, args.summons))
                 time.sleep(0.3)
         print("under %s, %d runs each, %d summons a run, 10,000 shortcuts indexed by the bar" %
               (subprocess.run(["wine", "--version"], stdout=subprocess.PIPE).stdout.decode().strip(), args.runs,
@@ -142,7 +121,7 @@ def main():
     finally:
         for n in names:
             if old[n] is not None:
-                reg_set(args.wine_run, SHELL_FOLDERS, n, old[n])
+                wine.reg_set(SHELL_FOLDERS, n, old[n])
         shutil.rmtree(work, ignore_errors=True)
     return 0
 

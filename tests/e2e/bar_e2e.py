@@ -14,24 +14,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
-
-
-def lang_strings(path):
-    """id -> text of the plain lang.xml source."""
-    strings, current = {}, None
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            m = re.search(r"<Id>(\d+)</>", line)
-            if m:
-                current = int(m.group(1))
-            m = re.search(r"<Str>(.*?)</>", line)
-            if m and current is not None:
-                strings[current] = m.group(1)[:63]
-    return strings
-
+from wine_env import SHELL_FOLDERS, Wine, lang_strings
 
 def extend(text, entries):
     """What Tab makes of text over the listed entries: the longest start they all
@@ -56,30 +40,6 @@ class Failures(list):
         if got != expected:
             self.append("%s:\n  expected %r\n  got      %r" % (what, expected, got))
         return got == expected
-
-
-class Wine:
-    def __init__(self, wine_run):
-        self.wine_run = wine_run
-
-    def run(self, *args, cwd=None, timeout=120):
-        # Output to files, not pipes: a program started under Wine keeps the
-        # handles it was given.
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            res = subprocess.run([self.wine_run] + list(args), stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                 cwd=cwd, timeout=timeout)
-            out.seek(0)
-            return res.returncode, out.read().decode("utf-8", "replace").replace("\r\n", "\n")
-
-    def reg_query(self, key, value):
-        _, out = self.run("reg", "query", key, "/v", value)
-        m = re.search(r"REG_SZ\s+(.*)", out)
-        return m.group(1).strip() if m else None
-
-    def reg_set(self, key, value, data):
-        rc, out = self.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f")
-        if rc != 0:
-            sys.exit("reg add %s /v %s failed (%d): %s" % (key, value, rc, out))
 
 
 class Driver:
@@ -143,11 +103,7 @@ def main():
     check = failures.check
     drive = Driver(wine, "Z:" + os.path.abspath(args.driver).replace("/", "\\"), failures)
 
-    common = wine.reg_query(SHELL_FOLDERS.replace("HKCU", "HKLM"), "Common AppData")
-    target = os.path.join(prefix, "drive_c", common[3:].replace("\\", "/"), "Velmarin")
-    os.makedirs(target, exist_ok=True)
-    for name in os.listdir(args.data_build):
-        shutil.copy(os.path.join(args.data_build, name), target)
+    wine.install_data(prefix, args.data_build)
 
     old = {n: wine.reg_query(SHELL_FOLDERS, n) for n in ("AppData", "Personal")}
     # Without a window manager Wine waits two seconds for one whenever a window

@@ -6,28 +6,12 @@ import argparse
 import glob
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
-
-
-def lang_strings(path):
-    """id -> text of the plain lang.xml source."""
-    strings, current = {}, None
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            m = re.search(r"<Id>(\d+)</>", line)
-            if m:
-                current = int(m.group(1))
-            m = re.search(r"<Str>(.*?)</>", line)
-            if m and current is not None:
-                strings[current] = m.group(1)[:63]
-    return strings
-
+from wine_env import SHELL_FOLDERS, Wine, lang_strings
 
 def command_name(path, cm):
     """CmdName of a command in the plain Cmds.xml source."""
@@ -36,30 +20,6 @@ def command_name(path, cm):
         if re.search(r"<Type>%s</>" % cm, block):
             return re.search(r"<CmdName>(.*?)</>", block).group(1)
     return None
-
-
-class Wine:
-    def __init__(self, wine_run):
-        self.wine_run = wine_run
-
-    def run(self, *args, stdin=""):
-        # The output goes to files, not pipes: a program that vmcli starts keeps
-        # vmcli's output handles, and a pipe would stay open as long as it runs.
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            res = subprocess.run([self.wine_run] + list(args), input=stdin.encode(), stdout=out, stderr=err,
-                                 timeout=120)
-            out.seek(0)
-            return res.returncode, out.read().decode("utf-8", "replace").replace("\r\n", "\n")
-
-    def reg_query(self, key, value):
-        _, out = self.run("reg", "query", key, "/v", value)
-        m = re.search(r"REG_SZ\s+(.*)", out)
-        return m.group(1).strip() if m else None
-
-    def reg_set(self, key, value, data):
-        rc, out = self.run("reg", "add", key, "/v", value, "/t", "REG_SZ", "/d", data, "/f")
-        if rc != 0:
-            sys.exit("reg add %s /v %s failed (%d): %s" % (key, value, rc, out))
 
 
 def end_programs(command_line):
@@ -89,11 +49,7 @@ def main():
     vmcli_path = "Z:" + os.path.abspath(args.vmcli).replace("/", "\\")
 
     # The shipped data, where an installation puts it.
-    common = wine.reg_query(SHELL_FOLDERS.replace("HKCU", "HKLM"), "Common AppData")
-    target = os.path.join(prefix, "drive_c", common[3:].replace("\\", "/"), "Velmarin")
-    os.makedirs(target, exist_ok=True)
-    for name in os.listdir(args.data_build):
-        shutil.copy(os.path.join(args.data_build, name), target)
+    wine.install_data(prefix, args.data_build)
 
     failures = []
 
