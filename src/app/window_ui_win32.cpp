@@ -31,6 +31,13 @@ bool WindowUi::AskText(const char* prompt, std::string& text) {
   return AskTextWindow(CommandBar(), text, prompt, nullptr) == 1;
 }
 
+bool WindowUi::AskValidText(const char* prompt, std::string& text,
+                            const std::function<int(const char* text)>& validator) {
+  if (!validator) return AskText(prompt, text);
+  return AskTextWindow(CommandBar(), text, prompt,
+                       [&validator](const char* typed, HWND) { return validator(typed); }) == 1;
+}
+
 void WindowUi::ShowMessage(const char* text, const char* caption) {
   MessageBoxW(CommandBar(), win::Wide(text).c_str(), win::Wide(caption).c_str(), MB_OK);
 }

@@ -19,6 +19,8 @@ class WindowUi final : public UiPort {
   int Ask(const char* text, const char* caption, bool cancelAllowed) override;
   int SelectFromList(const char* title, const std::vector<std::string>& entries) override;
   bool AskText(const char* prompt, std::string& text) override;
+  bool AskValidText(const char* prompt, std::string& text,
+                    const std::function<int(const char* text)>& validator) override;
   void ShowMessage(const char* text, const char* caption) override;
   bool ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path) override;
   bool ChooseFolder(const char* title, std::string& path) override;

@@ -136,10 +136,11 @@ void ToggleRecording() {
 
 void StartRecording() {
   std::string name;
-  // The text-input window stays open until a name is confirmed or it is cancelled.
-  do {
-    if (!AskText(GetStringOrEmpty(kIdRecordTitle), name)) return;
-  } while (ConfirmScriptName(name.c_str()) == 1);
+  // The text-input window stays open, with the name as typed, until a name is
+  // confirmed or it is cancelled.
+  if (!AskText(GetStringOrEmpty(kIdRecordTitle), name, [](const char* typed) { return ConfirmScriptName(typed); })) {
+    return;
+  }
   char path[kMaxPath];
   if (ScriptPath(name.c_str(), path, sizeof path) != 1) {
     Log(1, LOG_FILE_AND_DEBUGGER, "StartRecording: no path for %s\n", name.c_str());

@@ -53,6 +53,9 @@ int SelectFromList(const char* title, const std::vector<std::string>& entries) {
   return Port().SelectFromList(title, entries);
 }
 bool AskText(const char* prompt, std::string& text) { return Port().AskText(prompt, text); }
+bool AskText(const char* prompt, std::string& text, const std::function<int(const char* text)>& validator) {
+  return Port().AskValidText(prompt, text, validator);
+}
 void ShowMessage(const char* text) { Port().ShowMessage(text, g_title); }
 bool ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path) {
   return Port().ChooseFile(title != nullptr ? title : "", startFolder != nullptr ? startFolder : "",

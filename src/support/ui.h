@@ -42,6 +42,16 @@ class UiPort {
   virtual int SelectFromList(const char* title, const std::vector<std::string>& entries) = 0;
   // Asks for a line of text; false when cancelled.
   virtual bool AskText(const char* prompt, std::string& text) = 0;
+  // Asks for a line of text that validator accepts: a positive answer from it
+  // keeps the question open with the text as typed. False when cancelled. A
+  // port without a window that can stay open asks again.
+  virtual bool AskValidText(const char* prompt, std::string& text,
+                            const std::function<int(const char* text)>& validator) {
+    for (;;) {
+      if (!AskText(prompt, text)) return false;
+      if (!validator || validator(text.c_str()) <= 0) return true;
+    }
+  }
   // A message box with an OK button.
   virtual void ShowMessage(const char* text, const char* caption) = 0;
   // The open-file dialog, starting in startFolder ("" the system's choice); a
@@ -76,6 +86,7 @@ int AskYesNo(const char* text);
 int AskYesNoCancel(const char* text);
 int SelectFromList(const char* title, const std::vector<std::string>& entries);
 bool AskText(const char* prompt, std::string& text);
+bool AskText(const char* prompt, std::string& text, const std::function<int(const char* text)>& validator);
 void ShowMessage(const char* text);
 bool ChooseFile(const char* title, const char* startFolder, const char* filter, std::string& path);
 bool ChooseFolder(const char* title, std::string& path);
