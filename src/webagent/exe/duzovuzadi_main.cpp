@@ -1,0 +1,2 @@
+// DuzoVuzadi.exe: the web agent's entry.
+int wmain() { return 0; }
