@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace vm {
 
@@ -13,6 +14,12 @@ inline constexpr size_t kFormEncodeBuffer = 2000;
 // "%20", bytes from 0x80 "%hh" in lower case, everything else stays. Stops early
 // when the output nears the buffer's end. Returns the output length.
 int FormEncode(const char* text, char* out);
+
+// Encodes text as one component of a form body or query ("name=COMPONENT&..."):
+// letters, digits and "-._~" stay, every other byte becomes "%HH", so that "&",
+// "=", "%" and "+" in a value arrive as they were typed. The whole text is
+// encoded (the result is up to three times as long).
+std::string FormEncodeComponent(const char* text);
 
 // Bytes Base64Encode needs for count bytes, terminator included.
 inline constexpr size_t Base64EncodedSize(size_t count) { return 4 * ((count + 2) / 3) + 1; }

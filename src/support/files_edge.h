@@ -30,6 +30,11 @@ int CreateOneDir(const char* path);
 // Deletes a file; true when it is gone afterwards.
 bool DeleteFileUtf8(const char* path);
 
+// Renames from to to (same volume). With replace an existing to is replaced in
+// one step; without it an existing to fails the move. Returns 0, or the system's
+// error code with its text in errorText (when given).
+int MoveFileUtf8(const char* from, const char* to, bool replace, std::string* errorText);
+
 // One entry of a folder listing.
 struct DirEntry {
   std::string name;  // the entry's own name, without its folder

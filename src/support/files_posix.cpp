@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -77,6 +79,18 @@ bool DeleteFileUtf8(const char* path) {
 }  // namespace vm
 
 namespace vm {
+
+int MoveFileUtf8(const char* from, const char* to, bool replace, std::string* errorText) {
+  if (from == nullptr || to == nullptr) return EINVAL;
+  int error = 0;
+  if (!replace && PathExists(to)) {
+    error = EEXIST;
+  } else if (rename(HostPath(from).c_str(), HostPath(to).c_str()) != 0) {
+    error = errno != 0 ? errno : EIO;
+  }
+  if (error != 0 && errorText != nullptr) *errorText = strerror(error);
+  return error;
+}
 
 int ListFolder(const char* folder, const char* pattern, std::vector<DirEntry>& entries) {
   entries.clear();

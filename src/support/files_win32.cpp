@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <iterator>
 #include <string>
 
 #include "support/files_edge.h"
@@ -43,6 +44,22 @@ bool DeleteFileUtf8(const char* path) {
   if (path == nullptr) return false;
   DeleteFileW(Wide(path).c_str());
   return !PathExists(path);
+}
+
+int MoveFileUtf8(const char* from, const char* to, bool replace, std::string* errorText) {
+  if (from == nullptr || to == nullptr) return ERROR_INVALID_PARAMETER;
+  const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
+  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), flags)) return 0;
+  const DWORD error = GetLastError();
+  if (errorText != nullptr) {
+    wchar_t text[256] = L"";
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             static_cast<DWORD>(std::size(text)), nullptr);
+    // The system's texts end with a line break; the log adds its own.
+    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ')) --n;
+    *errorText = n > 0 ? Narrow(text, n) : "error " + std::to_string(error);
+  }
+  return static_cast<int>(error == 0 ? ERROR_GEN_FAILURE : error);
 }
 
 int ListFolder(const char* folder, const char* pattern, std::vector<DirEntry>& entries) {

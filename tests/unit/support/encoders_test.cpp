@@ -25,6 +25,21 @@ TEST(Encoders, FormEncodeStopsBeforeTheBufferEnds) {
   EXPECT_EQ(vm::FormEncode(high.c_str(), buf), 1995);
 }
 
+TEST(Encoders, FormEncodeComponentKeepsOnlyUnreservedBytes) {
+  const struct {
+    const char* text;
+    const char* encoded;
+  } cases[] = {
+      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a&b=c%d+e f", "a%26b%3Dc%25d%2Be%20f"},
+      {"line\r\nnext", "line%0D%0Anext"},
+      {"caf\xC3\xA9 /?#", "caf%C3%A9%20%2F%3F%23"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vm::FormEncodeComponent(c.text), c.encoded) << c.text;
+  EXPECT_EQ(vm::FormEncodeComponent(nullptr), "");
+}
+
 TEST(Encoders, Base64) {
   const std::pair<std::string, std::string> cases[] = {
       {"abc", "YWJj"}, {"ab", "YWI="}, {"a", "YQ=="}, {"", ""}, {"user:pa\xFFss", "dXNlcjpwYf9zcw=="}};

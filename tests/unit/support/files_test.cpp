@@ -68,4 +68,22 @@ TEST(FilesEdge, ListFolderRefusesWhatIsNoFolder) {
   EXPECT_TRUE(entries.empty());
 }
 
+TEST(FilesEdge, MoveFileReplacesOnlyWhenAsked) {
+  vmtest::ScopedTempDir dir;
+  vmtest::WriteFileBytes(dir.File("a"), "A");
+  vmtest::WriteFileBytes(dir.File("b"), "B");
+  std::string error;
+  EXPECT_NE(vm::MoveFileUtf8(dir.File("a").c_str(), dir.File("b").c_str(), false, &error), 0);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(vmtest::ReadFileBytes(dir.File("b")), "B");
+  EXPECT_EQ(vm::MoveFileUtf8(dir.File("a").c_str(), dir.File("b").c_str(), true, &error), 0);
+  EXPECT_EQ(vmtest::ReadFileBytes(dir.File("b")), "A");
+  EXPECT_FALSE(vm::PathExists(dir.File("a").c_str()));
+  EXPECT_EQ(vm::MoveFileUtf8(dir.File("b").c_str(), dir.File("c").c_str(), false, nullptr), 0);
+  EXPECT_EQ(vmtest::ReadFileBytes(dir.File("c")), "A");
+  error.clear();
+  EXPECT_NE(vm::MoveFileUtf8(dir.File("gone").c_str(), dir.File("d").c_str(), true, &error), 0);
+  EXPECT_FALSE(error.empty());
+}
+
 }  // namespace
