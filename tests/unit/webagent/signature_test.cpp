@@ -111,6 +111,8 @@ std::vector<Case> Cases(const Bytes& content, const Bytes& goodSig, const Bytes&
       {"no signature", content, Bytes(), false, "the signature is 0 bytes, not 64"},
       {"all-zero signature", content, Bytes(64, 0), false, "the signature is all zeros"},
       {"r of zero", content, zeroR, false, "zero r or s"},
+      // Both beyond the order of the curve's group: no signature at all.
+      {"r and s of all ones", content, Bytes(64, 0xFF), false, "does not match the file"},
   };
 }
 
