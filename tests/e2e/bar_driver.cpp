@@ -31,6 +31,10 @@
 //                        its title and the texts of its controls
 //   box TEXT MS          wait for a message box whose text begins with TEXT,
 //                        print "box" and its text, and answer it with OK
+//   answer TEXT ID MS    the same for any program's box, answered with the
+//                        button ID (6 Yes, 7 No)
+//   hwnd                 "hwnd N": the bar's window handle as the bar hands it
+//                        to the web agent (a signed 32-bit number)
 //   closeboxes           answers each open message box or window with Escape
 //   sentence TEXT MS     as a user would: summon, wait for the focus, type TEXT,
 //                        press Enter, and once the bar has settled (nothing
@@ -438,8 +442,11 @@ int wmain(int argc, wchar_t** argv) {
     } else if (step == "windows") {
       for (HWND w : ProgramWindows()) PrintWindow(w);
       puts("windows");
-    } else if (step == "box") {
+    } else if (step == "hwnd") {
+      printf("hwnd %d\n", static_cast<int>(static_cast<int32_t>(reinterpret_cast<intptr_t>(Bar()))));
+    } else if (step == "box" || step == "answer") {
       const std::wstring start = Wide(next());
+      const int button = step == "answer" ? Number(next()) : IDOK;
       int ms = Number(next());
       struct Search {
         std::wstring start;
@@ -468,7 +475,7 @@ int wmain(int argc, wchar_t** argv) {
       };
       if (!WaitFor(ms, find)) Fail("no box beginning with " + Utf8(start));
       printf("box %s\n", Escape(Utf8(search.text)).c_str());
-      PostMessageW(search.box, WM_COMMAND, IDOK, 0);
+      PostMessageW(search.box, WM_COMMAND, static_cast<WPARAM>(button), 0);
     } else if (step == "closeboxes") {
       for (int round = 0; round < 5; ++round) {
         std::vector<HWND> open = ProgramWindows();
