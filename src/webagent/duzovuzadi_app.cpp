@@ -253,14 +253,17 @@ int CDuzoVuzadiApp::GetFile(const char* url, const char* targetPath, bool binary
   std::string error;
   if (!FetchWhole(url, binary, content, error) ||
       !WriteFileWhole(targetPath, content.data(), content.size(), true, error)) {
-    if (error.size() > 253) error.resize(253);
-    Log(1, LOG_FILE_AND_DEBUGGER, "CDuzoVuzadiApp:GetFile Error %s. Please try again later.\n", error.c_str());
-    if (Interactive()) {
-      Log(0, kShowAll, "Velmarin Duzovuzadi GetFile error: %s. Please try again later.\n", error.c_str());
-    }
-    return -1;
+    return DownloadFailed(error);
   }
   return 1;
+}
+
+int CDuzoVuzadiApp::DownloadFailed(std::string error) {
+  if (error.size() > 253) error.resize(253);
+  Log(1, LOG_FILE_AND_DEBUGGER, "CDuzoVuzadiApp:GetFile Error %s. Please try again later.\n", error.c_str());
+  if (Interactive())
+    Log(0, kShowAll, "Velmarin Duzovuzadi GetFile error: %s. Please try again later.\n", error.c_str());
+  return -1;
 }
 
 // The updater's downloads: the file and its signature are fetched, and only a
@@ -284,12 +287,7 @@ int CDuzoVuzadiApp::GetSignedFile(const char* url, const char* targetPath) {
   }
   if (ok) ok = WriteFileWhole(targetPath, content.data(), content.size(), true, error);
   if (!ok) {
-    if (error.size() > 253) error.resize(253);
-    Log(1, LOG_FILE_AND_DEBUGGER, "CDuzoVuzadiApp:GetFile Error %s. Please try again later.\n", error.c_str());
-    if (Interactive()) {
-      Log(0, kShowAll, "Velmarin Duzovuzadi GetFile error: %s. Please try again later.\n", error.c_str());
-    }
-    return -1;
+    return DownloadFailed(error);
   }
   return 1;
 }

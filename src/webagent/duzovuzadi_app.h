@@ -77,6 +77,8 @@ class CDuzoVuzadiApp {
   class ListSteps;
   bool Interactive() const { return forceUpdate != 0; }
   int GetSignedFile(const char* url, const char* targetPath);
+  // Logs a failed download (and shows it to a user who asked for the run); -1.
+  int DownloadFailed(std::string error);
   bool FetchWhole(const char* url, bool binary, std::vector<unsigned char>& content, std::string& error);
   int SendReportFile(const char* path);
   void DeleteListFiles(const char* suffix);
