@@ -4,9 +4,11 @@
 #include <windows.h>
 // (windows.h first: the owners build on its types)
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/log.h"
 #include "support/seam.h"
 #include "support/ui.h"
 #include "support/win32_owners.h"
@@ -43,6 +45,8 @@ class AgentUi final : public vm::UiPort {
 
 int wmain(int argc, wchar_t** argv) {
   vm::SetProgramTitle("Velmarin Duzovuzadi");
+  // Standard output is a PRINT request's answer; the log's copies go elsewhere.
+  vm::SetLogConsole(stderr);
   AgentUi ui;
   vm::ScopedSeam<vm::UiPort> useUi(ui);
   std::vector<std::string> args;
