@@ -307,6 +307,8 @@ int CDuzoVuzadiApp::MaintenanceRun() {
   const int reportErrors = ProfileReadInt(config, "General", "ReportParserError", 0);
   const int sendStatistics = ProfileReadInt(config, "General", "SendStatistics", 0);
   const int autoUpdate = ProfileReadInt(config, "General", "AutoUpdate", 0);
+  Log(3, LOG_FILE_AND_DEBUGGER, "%s: ReportParserError=%d SendStatistics=%d AutoUpdate=%d\n", config, reportErrors,
+      sendStatistics, autoUpdate);
   int result = 1;
   if (reportErrors != 0) UploadReports();
   if (sendStatistics != 0) UploadStat();

@@ -5,6 +5,7 @@
 #include <wininet.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ std::string ErrorText(DWORD error) {
     n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
                        nullptr);
   }
+  n = static_cast<DWORD>(strnlen(text, n));  // some texts count a terminator of their own
   while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
   if (n == 0) return "error " + std::to_string(error);
   return std::string(text, n);

@@ -21,10 +21,15 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stand-ins"))
 from wine_env import SHELL_FOLDERS, Wine, lang_strings  # noqa: E402
 from web_standin import WebStandin  # noqa: E402
+import installer_e2e as installer  # noqa: E402
 
 PRODUCT = r"HKLM\Software\Tavik\Velmarin"
 USER_PRODUCT = r"HKCU\Software\Tavik\Velmarin"
 COMMON = SHELL_FOLDERS.replace("HKCU", "HKLM")
+# Wine writes "Shell Folders" anew from "User Shell Folders" whenever a program
+# asks the shell for a folder (WinInet does), so a folder is moved in both.
+USER_SHELL = SHELL_FOLDERS.replace("Shell Folders", "User Shell Folders")
+COMMON_USER_SHELL = COMMON.replace("Shell Folders", "User Shell Folders")
 UPGRADE_CODES = r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Installer\UpgradeCodes\4C1E07A2B95D3F6081CA2E47D9B0536F"
 NEW_TEMPLATE = """
 <CmdTemplate>
@@ -70,6 +75,12 @@ def log_text(home):
     """The shared log: the bar writes UTF-16 lines, the agent single-byte ones."""
     data = read(os.path.join(home, "Velmarin", "Velmarin.log")) or b""
     return data.replace(b"\x00", b"").decode("utf-8", "replace")
+
+
+def reg_expand_query(wine, key, value):
+    _, out = wine.run("reg", "query", key, "/v", value)
+    m = re.search(r"REG_EXPAND_SZ\s+(.*)", out)
+    return m.group(1).strip() if m else None
 
 
 def config(home, **switches):
@@ -134,6 +145,9 @@ def main():
     ap.add_argument("--newer-version")
     args = ap.parse_args()
     args.wine_run = os.path.abspath(args.wine_run)
+    # Wine's menu builder would copy the package's shortcut into the host's own menus.
+    os.environ["WINEDLLOVERRIDES"] = (os.environ.get("WINEDLLOVERRIDES") or "mscoree,mshtml=") + \
+        ";winemenubuilder.exe=d"
     wine = Wine(args.wine_run)
     failures = Failures()
     check = failures.check
@@ -145,14 +159,18 @@ def main():
             [(PRODUCT, n) for n in ("AppVersion", "DataVersion", "InstallDir", "Lang", "WebUpdatePath")] + \
             [(USER_PRODUCT, n) for n in ("UserId", "Stat")]
     old = {kv: wine.reg_query(*kv) for kv in saved}
+    old_expand = {kv: reg_expand_query(wine, *kv) for kv in ((USER_SHELL, "AppData"), (COMMON_USER_SHELL,
+                                                                                     "Common AppData"))}
     unmanaged = r"HKCU\Software\Wine\AppDefaults\%s\X11 Driver" % os.path.basename(args.bar)
     bar = None
     home, common, www, install = (tempfile.mkdtemp(prefix="vm-agent-") for _ in range(4))
     server = WebStandin(www)
     bar_out = tempfile.TemporaryFile()
     try:
-        wine.reg_set(SHELL_FOLDERS, "AppData", win(home))
-        wine.reg_set(COMMON, "Common AppData", win(common))
+        for key, name, folder in ((SHELL_FOLDERS, "AppData", home), (COMMON, "Common AppData", common)):
+            wine.reg_set(key, name, win(folder))
+            wine.run("reg", "add", key.replace("Shell Folders", "User Shell Folders"), "/v", name, "/t",
+                     "REG_EXPAND_SZ", "/d", win(folder), "/f")
         data = os.path.join(common, "Velmarin")
         os.makedirs(data)
         for name in os.listdir(args.data_build):
@@ -312,6 +330,9 @@ def main():
             if bar.poll() is None:
                 bar.kill()
         server.stop()
+        for (key, name), value in old_expand.items():
+            if value is not None:
+                wine.run("reg", "add", key, "/v", name, "/t", "REG_EXPAND_SZ", "/d", value, "/f")
         for (key, name), value in old.items():
             if value is not None:
                 wine.reg_set(key, name, value)
@@ -327,57 +348,83 @@ def main():
 
 
 def application_updates(wine, agent, args, server, www, data, home, hwnd, failures, sign):
+    """The newer package offered as an application section: declined once, then
+    installed through msiexec over the older one. A Velmarin found installed in
+    the prefix is set aside and put back, as the installer's own test does."""
     check = failures.check
-    rc, out = wine.run("msiexec", "/i", win(args.msi), "/qn", timeout=300)
-    if not check("the product installs", rc, 0):
+    prefix = os.environ.get("WINEPREFIX") or os.path.join(os.path.dirname(args.wine_run), "..", "build", "wineprefix")
+    p = installer.Prefix(wine, prefix)
+    program_files = p.reg_values(r"HKLM\Software\Microsoft\Windows\CurrentVersion")["ProgramFilesDir"]
+    menus = [p.reg_values(COMMON)["Common Programs"], p.reg_values(SHELL_FOLDERS)["Programs"]]
+    paths = [p.host(program_files + "\\Velmarin\\")] + [p.host(m + "\\Velmarin.lnk") for m in menus]
+    with tempfile.TemporaryDirectory() as keep:
+        snapshot = installer.Snapshot(wine, paths, keep)
+        before = installer.set_aside_installed(p, keep)
+        snapshot.clear()
+        try:
+            application_update_steps(wine, agent, args, server, www, data, home, hwnd, failures, sign)
+        finally:
+            failures.extend(installer.put_back_installed(p, before))
+            problem = snapshot.restore()
+            if problem:
+                failures.append(problem)
+
+
+def application_update_steps(wine, agent, args, server, www, data, home, hwnd, failures, sign):
+    check = failures.check
+    rc, _ = wine.run("msiexec", "/i", win(args.msi), "/qn", timeout=300)
+    if not check("the older product installs", rc, 0):
         return
-    try:
-        installed_version = wine.reg_query(PRODUCT, "AppVersion")
-        wine.reg_set(PRODUCT, "WebUpdatePath", server.address)
-        wine.reg_set(PRODUCT, "DataVersion", "2009.06")
-        package = os.path.join(www, "files", "Velmarin.msi")
-        shutil.copy(args.newer_msi, package)
-        plain = os.path.join(www, "Words.plain")
-        write(plain, "# no words\n")
-        words = os.path.join(www, "files", "Words.xml")
-        subprocess.run([args.envelope, "encode", "--header", "Velmarin words", plain, words], check=True)
-        listing = os.path.join(www, "en", "updates", "updateversions.xml")
-        write(listing, update_list([
-            ("App Files", args.newer_version,
-             [("UseOrgPkgName", server.address + "/files/Velmarin.msi", 'msiexec /i "%s" /qn')]),
-            ("Data Files", "2009.07", [("Words.xml", server.address + "/files/Words.xml", None)])]))
-        sign(listing, package, words)
-        words_before = read(os.path.join(data, "Words.xml"))
+    installed_version = wine.reg_query(PRODUCT, "AppVersion")
+    wine.reg_set(PRODUCT, "WebUpdatePath", server.address)
+    wine.reg_set(PRODUCT, "DataVersion", "2009.06")
+    package = os.path.join(www, "files", "Velmarin.msi")
+    shutil.copy(args.newer_msi, package)
+    plain = os.path.join(www, "Words.plain")
+    with open(os.path.join(args.data_source, "Words.xml"), encoding="utf-8") as f:
+        write(plain, f.read())
+    words = os.path.join(www, "files", "Words.xml")
+    subprocess.run([args.envelope, "encode", "--header", "Velmarin words update", plain, words], check=True)
+    listing = os.path.join(www, "en", "updates", "updateversions.xml")
+    write(listing, update_list([
+        ("App Files", args.newer_version,
+         [("UseOrgPkgName", server.address + "/files/Velmarin.msi", 'msiexec /i "%s" /qn')]),
+        ("Data Files", "2009.07", [("Words.xml", server.address + "/files/Words.xml", None)])]))
+    sign(listing, package, words)
+    words_before = read(os.path.join(data, "Words.xml"))
 
-        # Not asked for by the user: the question comes, and No keeps everything.
-        proc = subprocess.Popen([args.wine_run, agent.path, hwnd, "1", "0"], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        rc, out = wine.run(win(args.driver), "answer", "A new version of Velmarin is available", "7", "60000",
-                           timeout=90)
-        check("the user is asked before the installer", rc, 0)
-        proc.wait(timeout=60)
-        check("declined: the product stays", wine.reg_query(PRODUCT, "AppVersion"), installed_version)
-        check("declined: the later data section is not installed", read(os.path.join(data, "Words.xml")),
-              words_before)
-        check("declined: DataVersion stays", wine.reg_query(PRODUCT, "DataVersion"), "2009.06")
-        failures.true("declined: the log says so", "Not Updating Data - User Request" in log_text(home))
+    # Not asked for by the user: the question comes, and No keeps everything.
+    proc = subprocess.Popen([args.wine_run, agent.path, hwnd, "1", "0"], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    rc, out = wine.run(win(args.driver), "answer", "A new version of Velmarin is available", "7", "60000",
+                       timeout=90)
+    check("the user is asked before the installer", rc, 0)
+    proc.wait(timeout=60)
+    check("declined: the product stays", wine.reg_query(PRODUCT, "AppVersion"), installed_version)
+    check("declined: the later data section is not installed", read(os.path.join(data, "Words.xml")) == words_before,
+          True)
+    check("declined: DataVersion stays", wine.reg_query(PRODUCT, "DataVersion"), "2009.06")
+    failures.true("declined: the log says so", "Not Updating Data - User Request" in log_text(home))
+    check("declined: the package waits under its own name", read(os.path.join(data, "Velmarin.msi")) ==
+          read(args.newer_msi), True)
 
-        # Asked for: the installer runs without a question and upgrades the product.
-        rc, _ = agent.run(hwnd, 1, 1)
-        check("the interactive update run", rc, 0)
-        batch = (read(os.path.join(home, "Velmarin", "VelmarinRun.bat")) or b"").decode("latin-1")
-        check("the installer's batch line: \"msiexec\", two blanks, the rest of the command", batch.strip(),
-              '"msiexec"  /i "%s\\Velmarin.msi" /qn' % win(data))
-        deadline = time.time() + 120
-        while time.time() < deadline and wine.reg_query(PRODUCT, "AppVersion") != args.newer_version:
-            time.sleep(2)
-        check("msiexec upgraded the product", wine.reg_query(PRODUCT, "AppVersion"), args.newer_version)
-        _, out = wine.run("reg", "query", UPGRADE_CODES)
-        products = re.findall(r"^\s+([0-9A-F]{32})\s", out, re.M)
-        check("one product under the upgrade code", len(products), 1)
-    finally:
-        wine.run("msiexec", "/x", win(args.newer_msi), "/qn", timeout=300)
-        wine.run("msiexec", "/x", win(args.msi), "/qn", timeout=300)
+    # Asked for: the installer runs without a question and upgrades the product
+    # (the package brings its own data files, so the list offers the application alone).
+    write(listing, update_list([
+        ("App Files", args.newer_version,
+         [("UseOrgPkgName", server.address + "/files/Velmarin.msi", 'msiexec /i "%s" /qn')])]))
+    sign(listing)
+    rc, _ = agent.run(hwnd, 1, 1)
+    check("the interactive update run", rc, 0)
+    batch = (read(os.path.join(home, "Velmarin", "VelmarinRun.bat")) or b"").decode("latin-1")
+    check("the installer's batch line: \"msiexec\", two blanks, the rest of the command", batch.strip(),
+          '"msiexec"  /i "%s\\Velmarin.msi" /qn' % win(data))
+    deadline = time.time() + 120
+    while time.time() < deadline and wine.reg_query(PRODUCT, "AppVersion") != args.newer_version:
+        time.sleep(2)
+    check("msiexec upgraded the product", wine.reg_query(PRODUCT, "AppVersion"), args.newer_version)
+    _, out = wine.run("reg", "query", UPGRADE_CODES)
+    check("one product under the upgrade code", len(re.findall(r"^\s+([0-9A-F]{32})\s", out, re.M)), 1)
 
 
 if __name__ == "__main__":

@@ -165,6 +165,38 @@ class Snapshot:
         return None
 
 
+def set_aside_installed(p, keep):
+    """Removes a Velmarin found installed, keeping a copy of its cached package in
+    keep; the copies, for put_back_installed()."""
+    before = []
+    for i, code in enumerate(p.products()):
+        props = p.reg_values(INSTALLER + r"\UserData\S-1-5-18\Products" + "\\" + pack_guid(code) +
+                             r"\InstallProperties") or {}
+        cached = props.get("LocalPackage")
+        if not cached or not os.path.exists(p.host(cached)):
+            sys.exit("Velmarin %s is installed, but its package is not kept (%r): the test would not "
+                     "be able to put it back" % (code, cached))
+        os.makedirs(os.path.join(keep, "product%d" % i))
+        saved = os.path.join(keep, "product%d" % i, "Velmarin.msi")
+        shutil.copy(p.host(cached), saved)
+        before.append("Z:" + saved.replace("/", "\\"))
+        if p.msiexec("/x", code) != 0:
+            sys.exit("the Velmarin installed before the test (%s) could not be removed" % code)
+    return before
+
+
+def put_back_installed(p, before):
+    """Removes what the test installed and reinstalls what set_aside_installed()
+    removed; the problems, as failures."""
+    problems = []
+    for code in p.products():
+        p.msiexec("/x", code)
+    for package in before:
+        if p.msiexec("/i", package) != 0:
+            problems.append("the Velmarin installed before the test could not be put back (%s)" % package)
+    return problems
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--wine-run", required=True)
@@ -261,20 +293,7 @@ def main():
 
     with tempfile.TemporaryDirectory() as keep:
         snapshot = Snapshot(wine, [p.host(install_dir), p.host(data_dir)] + links, keep)
-        before = []
-        for i, code in enumerate(p.products()):
-            props = p.reg_values(INSTALLER + r"\UserData\S-1-5-18\Products" + "\\" + pack_guid(code) +
-                                 r"\InstallProperties") or {}
-            cached = props.get("LocalPackage")
-            if not cached or not os.path.exists(p.host(cached)):
-                sys.exit("Velmarin %s is installed, but its package is not kept (%r): the test would not "
-                         "be able to put it back" % (code, cached))
-            os.makedirs(os.path.join(keep, "product%d" % i))
-            saved = os.path.join(keep, "product%d" % i, "Velmarin.msi")
-            shutil.copy(p.host(cached), saved)
-            before.append("Z:" + saved.replace("/", "\\"))
-            if p.msiexec("/x", code) != 0:
-                sys.exit("the Velmarin installed before the test (%s) could not be removed" % code)
+        before = set_aside_installed(p, keep)
         snapshot.clear()
         try:
             # Each step: what msiexec is given, its exit code (None: any failure),
@@ -305,11 +324,7 @@ def main():
                     check_removed(step, seen)
             check("one product code a version", len(seen), 2)
         finally:
-            for code in p.products():
-                p.msiexec("/x", code)
-            for package in before:
-                if p.msiexec("/i", package) != 0:
-                    failures.append("the Velmarin installed before the test could not be put back (%s)" % package)
+            failures.extend(put_back_installed(p, before))
             problem = snapshot.restore()
             if problem:
                 failures.append(problem)
