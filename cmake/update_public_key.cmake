@@ -38,4 +38,17 @@ file(WRITE "${OUT}.tmp"
      "// Made by the build from ${KEY}: its public key X||Y (P-256).\n"
      "#pragma once\n\n"
      "static constexpr unsigned char ${NAME}[64] = {${bytes}\n};\n")
+# An unchanged header keeps its time, so that configuring again rebuilds nothing;
+# the build's own run (TOUCH) marks it made all the same.
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old_text)
+  file(READ "${OUT}.tmp" new_text)
+  if(old_text STREQUAL new_text)
+    file(REMOVE "${OUT}.tmp")
+    if(TOUCH)
+      file(TOUCH "${OUT}")
+    endif()
+    return()
+  endif()
+endif()
 file(RENAME "${OUT}.tmp" "${OUT}")

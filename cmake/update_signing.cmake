@@ -55,16 +55,16 @@ set_property(GLOBAL PROPERTY VM_UPDATE_KEY_IS_TEST_KEY ${vm_update_key_is_test_k
 # not halfway through the build) and again whenever the key file changes.
 set(vm_key_gen ${CMAKE_BINARY_DIR}/update-signing-gen)
 set(vm_key_header ${vm_key_gen}/update_public_key.h)
-set(vm_key_header_cmd
-    ${CMAKE_COMMAND} -DPYTHON=${VM_SIGN_PYTHON} -DSIGN_TOOL=${VM_SIGN_TOOL} -DKEY=${vm_update_key}
+set(vm_key_header_args
+    -DPYTHON=${VM_SIGN_PYTHON} -DSIGN_TOOL=${VM_SIGN_TOOL} -DKEY=${vm_update_key}
     -DOUT=${vm_key_header} -DNAME=kBuiltInUpdateKey -P ${VM_KEY_HEADER_SCRIPT})
 file(MAKE_DIRECTORY ${vm_key_gen})
-execute_process(COMMAND ${vm_key_header_cmd} RESULT_VARIABLE rc)
+execute_process(COMMAND ${CMAKE_COMMAND} ${vm_key_header_args} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "The update signing key ${vm_update_key} cannot be built in (see above)")
 endif()
 add_custom_command(OUTPUT ${vm_key_header}
-                   COMMAND ${vm_key_header_cmd}
+                   COMMAND ${CMAKE_COMMAND} -DTOUCH=1 ${vm_key_header_args}
                    DEPENDS ${vm_update_key} ${VM_KEY_HEADER_SCRIPT} ${VM_SIGN_TOOL}
                    COMMENT "Building in the update signing key ${vm_update_key}"
                    VERBATIM)
