@@ -16,6 +16,7 @@ ProgramParts::ProgramParts()
       useExecutors_(executors_),
       useLoader_(loader_),
       useRecentFiles_(recentFiles_),
-      useSources_(sources_) {}
+      useSources_(sources_),
+      useContacts_(contacts_) {}
 
 }  // namespace vm

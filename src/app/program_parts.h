@@ -16,6 +16,7 @@
 #include "execution/executor.h"
 #include "execution/input_handler.h"
 #include "language/string_table.h"
+#include "messaging/contact_cache.h"
 #include "support/seam.h"
 
 namespace vm {
@@ -44,11 +45,13 @@ class ProgramParts {
   ProgramDataLoader loader_;
   DesktopRecentFiles recentFiles_;
   ProgramArgSources sources_;
+  ProgramContacts contacts_;
   ScopedSeam<UiStrings> useStrings_;
   ScopedSeam<ExecutorMaker> useExecutors_;
   ScopedSeam<DataLoader> useLoader_;
   ScopedSeam<RecentFileReader> useRecentFiles_;
   ScopedSeam<ArgPredictor> useSources_;
+  ScopedSeam<ContactLookup> useContacts_;
 };
 
 }  // namespace vm

@@ -20,6 +20,7 @@
 #include "language/template_tree.h"
 #include "language/usage_stats.h"
 #include "language/words.h"
+#include "messaging/contact_cache.h"
 #include "support/current_folder_edge.h"
 #include "support/data_locations.h"
 #include "support/log.h"
@@ -70,9 +71,7 @@ int LoadData(int flags) {
     ShowFailure(kIdPathFailed);
     return -1;
   }
-  if ((flags & LOAD_CONTACTS) && !counting) {
-    Log(1, LOG_FILE_AND_DEBUGGER, "LoadData: reading the mail client's contacts is not built yet\n");
-  }
+  if ((flags & LOAD_CONTACTS) && !counting) RefreshContacts();
   const std::string ownFolder = OwnProgramFolder();
   if (flags & (LOAD_LEXICON | LOAD_USER_FOLDER)) {
     if (GenerateAllUserDirFname("\\Words.xml", path) != 1 || LoadWords(path) != 1) {
@@ -126,6 +125,13 @@ int InitLogic() {
     }
     LoadStat();
     CountStart(true);
+    if (!g_Settings.FirstTime) {
+      // Names resolve from the cache at once, without opening the mail client.
+      char contacts[kMaxPath];
+      if (GenerateUserDirFname("\\Contacts.bin", contacts) != 1 || ReadContactCache(contacts, CachedContacts()) < 0) {
+        Log(1, LOG_FILE_AND_DEBUGGER, "error Intiating Mail Contacts\n");
+      }
+    }
     int flags = LOAD_LEXICON | LOAD_CATALOGUE | LOAD_USER_FOLDER;
     if (g_Settings.FirstTime) {
       flags |= LOAD_CONTACTS;
@@ -154,6 +160,7 @@ int InitLogic() {
 void ShutdownLogic() {
   WorkingDirsSave();
   ReleaseExecs();
+  SetMailInterface(nullptr);
   FreeParser();
   StopCom();
 }

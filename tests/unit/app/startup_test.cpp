@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "arguments/contacts.h"
 #include "common/envelope_fixture.h"
 #include "common/language_data.h"
 #include "common/scripted_ui.h"
@@ -15,8 +16,10 @@
 #include "execution/input_handler.h"
 #include "language/settings.h"
 #include "language/usage_stats.h"
+#include "messaging/contact_cache.h"
 #include "support/data_locations.h"
 #include "support/files_edge.h"
+#include "support/profile_edge.h"
 #include "support/log.h"
 #include "support/ui.h"
 
@@ -54,6 +57,7 @@ class StartupTest : public ::testing::Test {
   ScopedRegValue commonAppData_{vm::RegRoot::LocalMachine, kShellFolders, "Common AppData", common_.path()};
   ScopedRegValue personal_{vm::RegRoot::CurrentUser, kShellFolders, "Personal", documents_.path()};
   ScopedRegValue stat_{vm::RegRoot::CurrentUser, "Software\\Tavik\\Velmarin", "Stat", ""};
+  ScopedRegValue mailer_{vm::RegRoot::LocalMachine, "SOFTWARE\\Clients\\Mail", "", "Thunderbird"};
   vmtest::ScopedLog log_;
   vmtest::ScriptedUi ui_;
 };
@@ -70,12 +74,43 @@ TEST_F(StartupTest, FirstStartLoadsEverythingAndSentencesRun) {
   EXPECT_EQ(vm::g_Settings.FirstTime, 0);
   EXPECT_TRUE(vm::PathExists((documents_.path() + "\\Velmarin").c_str()));
   EXPECT_EQ(vm::g_StatWords[1], 1u);
-  // What has no code yet says so.
-  EXPECT_TRUE(log_.Contains("LoadData: reading the mail client's contacts is not built yet\n"));
+  // The first start asks the default mail client for its contacts.
+  EXPECT_TRUE(log_.Contains("Mailer: Thunderbird is currently not supported"));
 
   std::u16string sentence = u"calculate 6*7";
   vm::HandleUserInput(sentence.c_str(), nullptr, 0);
   EXPECT_EQ(ui_.Posts(), (std::vector<PostedRequest>{{vm::RES_RESULT_LINE, "Working..."}, {vm::RES_INPUT_LINE, "42"}}));
+}
+
+TEST_F(StartupTest, LaterStartsResolveNamesFromTheContactCache) {
+  {
+    vm::ProgramParts parts;
+    ASSERT_EQ(vm::InitLogic(), 1);  // the first start
+    vm::ShutdownLogic();
+  }
+  const std::string cache = log_.folder() + "\\Contacts.bin";
+  vm::ContactEntry ann = {};
+  vm::SetContactField(ann.displayName, sizeof ann.displayName, "Ann Lee");
+  vm::SetContactField(ann.email, sizeof ann.email, "ann@example.com");
+  ASSERT_EQ(vm::WriteContactCache(cache.c_str(), {ann}, 1), 1);
+  vm::ContactEntry found;
+  vm::ExecResult result;
+  {
+    vm::ProgramParts parts;
+    ASSERT_EQ(vm::InitLogic(), 1);
+    EXPECT_EQ(vm::FindContact("ann", found, result), 1);
+    EXPECT_STREQ(found.email, "ann@example.com");
+    vm::ShutdownLogic();
+  }
+  // A damaged cache is logged and the start goes on without contacts.
+  vmtest::WriteFileBytes(cache, std::string(835, 'x'));
+  vm::CachedContacts().reset();
+  vm::ProfileWriteString((log_.folder() + "\\Config.ini").c_str(), "Logger", "DebugLevel", "1");
+  vm::ProgramParts parts;
+  ASSERT_EQ(vm::InitLogic(), 1);
+  EXPECT_TRUE(log_.Contains("Failed File size Corapted 835"));
+  EXPECT_TRUE(log_.Contains("error Intiating Mail Contacts"));
+  EXPECT_EQ(vm::FindContact("ann", found, result), 0);
 }
 
 TEST_F(StartupTest, ProgramsOfTheStartMenuAndTheUsersOwnFolderAreKnownByName) {
