@@ -1,11 +1,14 @@
 #include "app/program_parts.h"
 
 #include "app/startup.h"
+#include "language/vocabulary.h"
+#include "messaging/twit_exec.h"
 
 namespace vm {
 
 std::unique_ptr<CBaseExec> ProgramExecutors::Make(int32_t exeType) {
-  // The shell, web, mail, SMS and Twitter families join here as they are built.
+  // The mail and SMS families join here as they are built.
+  if (exeType == EXE_TWIT) return std::make_unique<CTwitExec>();
   return MakeBuiltInExecutor(exeType);
 }
 
