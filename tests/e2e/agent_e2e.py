@@ -10,6 +10,7 @@ the installed product through msiexec.
 The per-user and all-users data folders are temporary ones, and every registry
 value the test changes is put back."""
 import argparse
+import base64
 import os
 import re
 import shutil
@@ -143,6 +144,7 @@ def main():
     ap.add_argument("--msi", help="Velmarin.msi")
     ap.add_argument("--newer-msi", help="the newer test package")
     ap.add_argument("--newer-version")
+    ap.add_argument("--vmcli", help="vmcli.exe, for the status posts")
     args = ap.parse_args()
     args.wine_run = os.path.abspath(args.wine_run)
     # Wine's menu builder would copy the package's shortcut into the host's own menus.
@@ -321,6 +323,10 @@ def main():
                     "wait", "input", "42", 10000, "key", "escape")
         check("and understood: the calculation's answer in the input line", "input 42" in out.splitlines(), True)
 
+        # ---- Status posts through the agent ----
+        if args.vmcli:
+            status_posts(wine, args, server, data, home, install, failures)
+
         # ---- Application updates through the installer ----
         if args.msi and args.newer_msi:
             application_updates(wine, agent, args, server, www, data, home, hwnd, failures, sign)
@@ -345,6 +351,68 @@ def main():
         print("FAILED " + f)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
+
+
+def set_setting(home, section, key, value):
+    """Sets key of section in the settings file the bar wrote, in its own encoding."""
+    path = os.path.join(home, "Velmarin", "Config.ini")
+    raw = read(path) or b""
+    wide = raw[:2] == b"\xff\xfe"
+    text = raw.decode("utf-16-le" if wide else "utf-8")
+    text, n = re.subn(r"(?m)^%s=.*$" % key, lambda _: "%s=%s" % (key, value), text)
+    if n == 0:
+        header = "[%s]\r\n" % section
+        text = text.replace(header, header + "%s=%s\r\n" % (key, value), 1) if header in text else \
+            text + header + "%s=%s\r\n" % (key, value)
+    write(path, text.encode("utf-16-le") if wide else text.encode("utf-8"))
+
+
+def scrambled(password):
+    """The password as the settings file keeps it (the program's own keystream)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reference"))
+    from envelope_ref import Stream
+    stream = Stream(582746193)
+    return base64.b64encode(bytes(b ^ stream.next() for b in password.encode())).decode()
+
+
+def status_posts(wine, args, server, data, home, install, failures):
+    """Status posts typed into vmcli, sent by the agent to the stand-in's status
+    service, with the host string of the language data pointing at it."""
+    check = failures.check
+    server.status_service("/1.1/statuses/update.json", "annlee", "s3cret!")
+    with open(os.path.join(args.data_source, "lang.xml"), encoding="utf-8") as f:
+        plain = f.read()
+    plain, n = re.subn(r"(<Id>50082</>\s*<Str>)[^<]*(</>)", r"\g<1>127.0.0.1:%d\g<2>" % server.port, plain)
+    check("the status host string is there to change", n, 1)
+    lang = os.path.join(data, "lang.xml")
+    shipped = read(lang)
+    source = os.path.join(os.path.dirname(data), "lang.plain")
+    write(source, plain)
+    subprocess.run([args.envelope, "encode", "--header", "Velmarin language data test lang.xml", source, lang],
+                   check=True)
+    set_setting(home, "Address", "TwitterUser", "annlee")
+    set_setting(home, "Address", "TwitterPass", scrambled("s3cret!"))
+    shutil.copy(args.vmcli, install)
+    vmcli = win(os.path.join(install, os.path.basename(args.vmcli)))
+    try:
+        def post(text):
+            return wine.run(vmcli, "--answer", "yes", "tweet " + text, timeout=120)[1]
+
+        out = post("lunch & coffee + 100% sure")
+        if not check("a status with & + % is posted", "Posted to Twitter" in out, True):
+            print(out, log_text(home)[-1500:])
+        check("and arrives whole", server.statuses, ["lunch & coffee + 100% sure"])
+        out = post("a" * 139)
+        check("139 bytes are posted", server.statuses[-1:], ["a" * 139])
+        out = post("b" * 140)
+        check("140 bytes are refused", "The message is too long for Twitter" in out, True)
+        check("and never sent", len(server.statuses), 2)
+        set_setting(home, "Address", "TwitterPass", scrambled("wrong!"))
+        out = post("hello")
+        check("a refused post shows the service's reason",
+              "Twitter refused the post (401): Could not authenticate you" in out, True)
+    finally:
+        write(lang, shipped)
 
 
 def application_updates(wine, agent, args, server, www, data, home, hwnd, failures, sign):

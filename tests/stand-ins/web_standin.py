@@ -1,7 +1,8 @@
 """Loopback stand-ins for the web services the web agent talks to: an update
 server that serves the files of a folder (update lists, data files, packages and
 their ".sig" signatures) at their paths, a statistics service that records the
-two form posts it takes, and a few pages for request tasks. It knows nothing of
+two form posts it takes, a status service with basic authentication, and a few
+pages for request tasks. It knows nothing of
 the agent: it answers what a plain web server would, and records what came."""
 import http.server
 import json
@@ -54,6 +55,18 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if path in standin.pages:
             status, content = standin.pages[path]
             return self._answer(status, content)
+        status = standin.status_path
+        if status is not None and path == status:
+            # A status service: basic authentication, one form value "status".
+            fields = urllib.parse.parse_qs(body.decode("latin-1"), keep_blank_values=True, encoding="utf-8",
+                                           errors="replace")
+            text = fields.get("status", [""])[0]
+            if self.headers.get("Authorization") != standin.status_auth:
+                return self._answer(401, b'{"errors":[{"message":"Could not authenticate you","code":32}]}',
+                                    "application/json")
+            standin.statuses.append(text)
+            return self._answer(200, json.dumps({"id": len(standin.statuses), "text": text}).encode(),
+                                "application/json")
         if path in ("/stat/addstat.php", "/stat/addunmatched.php"):
             fields = urllib.parse.parse_qs(body.decode("latin-1"), keep_blank_values=True, encoding="utf-8",
                                            errors="replace")
@@ -77,12 +90,21 @@ class WebStandin:
         self.posts = []       # (path, fields) of the statistics service
         self.pages = {}       # path -> (status, bytes): fixed answers
         self.refuse_posts_from = None  # posts after this many get status 500
+        self.status_path = None        # the status service's path, when it serves one
+        self.status_auth = None
+        self.statuses = []             # the statuses it took
         self._lock = threading.Lock()
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), _Handler)
         self._server.standin = self
         self.port = self._server.server_address[1]
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
+
+    def status_service(self, path, user, password):
+        """Serves a status service at path that takes posts signed in as user."""
+        import base64
+        self.status_path = path
+        self.status_auth = "Basic " + base64.b64encode(("%s:%s" % (user, password)).encode()).decode()
 
     @property
     def address(self):
