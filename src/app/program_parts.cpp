@@ -3,13 +3,14 @@
 #include "app/startup.h"
 #include "language/vocabulary.h"
 #include "messaging/mail_exec.h"
+#include "messaging/sms_exec.h"
 #include "messaging/twit_exec.h"
 
 namespace vm {
 
 std::unique_ptr<CBaseExec> ProgramExecutors::Make(int32_t exeType) {
-  // The SMS family joins here when it is built.
   if (exeType == EXE_EMAIL) return std::make_unique<CMailExec>();
+  if (exeType == EXE_SMS) return std::make_unique<CSmsExec>();
   if (exeType == EXE_TWIT) return std::make_unique<CTwitExec>();
   return MakeBuiltInExecutor(exeType);
 }
