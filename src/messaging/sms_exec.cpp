@@ -66,10 +66,11 @@ bool LooksLikePhone(const char* text) {
   return true;
 }
 
-// The lines of a small text file, each at most 127 characters as read.
+// The lines of a small text file, each at most 127 characters as read, their
+// line ends as the file has them (a list copied line by line keeps its own).
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  FilePtr f = OpenFileUtf8(path.c_str(), "r");
+  FilePtr f = OpenFileUtf8(path.c_str(), "rb");
   if (!f) return false;
   char line[kLine];
   while (fgets(line, sizeof line, f.get()) != nullptr) lines.push_back(line);
@@ -97,7 +98,10 @@ int CSmsExec::LoadCarrierList() {
   for (size_t i = 1; i < lines.size(); ++i) {
     std::vector<char> line(lines[i].begin(), lines[i].end());
     line.push_back('\0');
-    if (line[0] == '#' || lines[i].size() <= 2) continue;
+    // "x\n" and "x\r\n" are both lines of two characters, line end included.
+    size_t length = lines[i].size();
+    if (length >= 2 && lines[i][length - 2] == '\r' && lines[i][length - 1] == '\n') --length;
+    if (line[0] == '#' || length <= 2) continue;
     TrimLineEnd(line.data());
     const char* name = line.data();
     char* first = strchr(line.data(), ';');
