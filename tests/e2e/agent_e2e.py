@@ -382,8 +382,11 @@ def status_posts(wine, args, server, data, home, install, failures):
     server.status_service("/1.1/statuses/update.json", "annlee", "s3cret!")
     with open(os.path.join(args.data_source, "lang.xml"), encoding="utf-8") as f:
         plain = f.read()
-    plain, n = re.subn(r"(<Id>50082</>\s*<Str>)[^<]*(</>)", r"\g<1>127.0.0.1:%d\g<2>" % server.port, plain)
-    check("the status host string is there to change", n, 1)
+    for string_id in (50071, 50082):  # the carrier lookup's host, the status service's host
+        plain, n = re.subn(r"(<Id>%d</>\s*<Str>)[^<]*(</>)" % string_id, r"\g<1>127.0.0.1:%d\g<2>" % server.port,
+                           plain)
+        check("the host string %d is there to change" % string_id, n, 1)
+    server.pages["/lookup"] = (200, b'{"carrier":"Verizon","npa":"555"}')
     lang = os.path.join(data, "lang.xml")
     shipped = read(lang)
     source = os.path.join(os.path.dirname(data), "lang.plain")
@@ -411,6 +414,18 @@ def status_posts(wine, args, server, data, home, install, failures):
         out = post("hello")
         check("a refused post shows the service's reason",
               "Twitter refused the post (401): Could not authenticate you" in out, True)
+
+        # A text message: the carrier of a new number is learnt from the lookup
+        # service once, then taken from the phone list.
+        set_setting(home, "Address", "Mobile", "5550001111")
+        phones = os.path.join(home, "Velmarin", "SmsPhoneList.txt")
+        lookups = lambda: [r for r in server.requests if r["path"] == "/lookup"]
+        wine.run(vmcli, "text 555-123-4567 saying running late", timeout=120)
+        check("the lookup is asked with the number's parts", [r["body"] for r in lookups()],
+              ["npa=555&nxx=123&line=4567"])
+        check("the carrier learnt is remembered", read(phones), b"5551234567;Verizon\r\n")
+        wine.run(vmcli, "text 5551234567 saying here now", timeout=120)
+        check("the second message asks nobody", len(lookups()), 1)
     finally:
         write(lang, shipped)
 
