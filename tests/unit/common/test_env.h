@@ -3,7 +3,9 @@
 // the log file redirected into a test's own folder, and captured message boxes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/clock.h"
@@ -112,11 +114,20 @@ class FixedClock : public vm::Clock {
  public:
   FixedClock(int year, int month, int day, int hour, int minute);
   time_t Now() override { return now_; }
-  // Waiting takes no time; the waits are noted.
-  void Wait(int milliseconds) override { waits.push_back(milliseconds); }
+  // Waiting takes no time; the waits are noted, and what happens meanwhile in
+  // another program (the web agent answering) is played by the hooks.
+  void Wait(int milliseconds) override {
+    waits.push_back(milliseconds);
+    if (onNextWait) std::exchange(onNextWait, nullptr)();
+    if (afterWait) afterWait(waits.size());
+  }
   void Set(int year, int month, int day, int hour, int minute);
 
   std::vector<int> waits;
+  // Runs once, at the next wait.
+  std::function<void()> onNextWait;
+  // Runs at every wait, with the number of waits so far.
+  std::function<void(size_t)> afterWait;
 
  private:
   time_t now_ = 0;

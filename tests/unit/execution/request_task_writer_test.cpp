@@ -19,17 +19,6 @@ namespace {
 
 constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-// A clock whose seconds pass at once, with something happening after some of them.
-class WaitingClock : public vmtest::FixedClock {
- public:
-  WaitingClock() : FixedClock(2009, 3, 3, 14, 7) {}
-  std::function<void(size_t)> afterWait;
-  void Wait(int milliseconds) override {
-    FixedClock::Wait(milliseconds);
-    if (afterWait) afterWait(waits.size());
-  }
-};
-
 class CountingCursor : public vm::WaitCursorEdge {
  public:
   int shown = 0, restored = 0;
@@ -49,7 +38,7 @@ class RequestTaskWriterTest : public ::testing::Test {
   vmtest::ScopedRegValue stat_{vm::RegRoot::CurrentUser, vm::kProductKey, "Stat", ""};
   vmtest::RecordingShell shell_;
   vm::ScopedSeam<vm::ShellEdge> useShell_{shell_};
-  WaitingClock clock_;
+  vmtest::FixedClock clock_{2009, 3, 3, 14, 7};
   vm::ScopedSeam<vm::Clock> useClock_{clock_};
   CountingCursor cursor_;
   vm::ScopedSeam<vm::WaitCursorEdge> useCursor_{cursor_};

@@ -90,14 +90,14 @@ class MailExecTest : public ::testing::Test {
                                                                       {50061, "Your mail program (%s) cannot do this"},
                                                                       {50077, "A note"},
                                                                       {50078, "Files"},
-                          {50051, "am"},
-                          {50052, "pm"},
-                          {50053, "at"},
-                          {50054, "on"},
-                          {50055, "the"},
-                          {50056, "today"},
-                          {50057, "tomorrow"},
-                          {50058, "Do you mean %d in the afternoon?"}}));
+                                                                      {50051, "am"},
+                                                                      {50052, "pm"},
+                                                                      {50053, "at"},
+                                                                      {50054, "on"},
+                                                                      {50055, "the"},
+                                                                      {50056, "today"},
+                                                                      {50057, "tomorrow"},
+                                                                      {50058, "Do you mean %d in the afternoon?"}}));
     ASSERT_EQ(vm::LoadStrings(lang.c_str()), 1);
     vm::InitTimePars();
     auto mail = std::make_unique<RecordingMail>();

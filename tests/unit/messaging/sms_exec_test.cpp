@@ -43,16 +43,6 @@ class TextingMail : public vm::CMailIntf {
   }
 };
 
-class AnsweringClock : public vmtest::FixedClock {
- public:
-  AnsweringClock() : FixedClock(2009, 3, 3, 14, 7) {}
-  std::function<void()> answer;
-  void Wait(int milliseconds) override {
-    FixedClock::Wait(milliseconds);
-    if (answer) std::exchange(answer, nullptr)();
-  }
-};
-
 class SmsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,7 +79,7 @@ class SmsTest : public ::testing::Test {
   std::string Data(const std::string& name) const { return common_.path() + "\\Velmarin\\" + name; }
   std::string User(const std::string& name) const { return log_.folder() + "\\" + name; }
   void LookupAnswers(const std::string& lines) {
-    clock_.answer = [this, lines] { vmtest::WriteFileBytes(User("Carrier.txt"), lines); };
+    clock_.onNextWait = [this, lines] { vmtest::WriteFileBytes(User("Carrier.txt"), lines); };
   }
   int32_t Run(int32_t cm, const std::vector<std::pair<int32_t, std::string>>& args) {
     vm::CommandDef command = {};
@@ -114,7 +104,7 @@ class SmsTest : public ::testing::Test {
   vmtest::ScopedRegValue stat_{vm::RegRoot::CurrentUser, vm::kProductKey, "Stat", ""};
   vmtest::RecordingShell shell_;
   vm::ScopedSeam<vm::ShellEdge> useShell_{shell_};
-  AnsweringClock clock_;
+  vmtest::FixedClock clock_{2009, 3, 3, 14, 7};
   vm::ScopedSeam<vm::Clock> useClock_{clock_};
   vmtest::ScriptedUi ui_;
   vm::ProgramContacts contacts_;

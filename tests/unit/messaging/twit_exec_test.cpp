@@ -24,16 +24,6 @@ namespace {
 
 constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-class AnsweringClock : public vmtest::FixedClock {
- public:
-  AnsweringClock() : FixedClock(2009, 3, 3, 14, 7) {}
-  std::function<void()> answer;
-  void Wait(int milliseconds) override {
-    FixedClock::Wait(milliseconds);
-    if (answer) std::exchange(answer, nullptr)();
-  }
-};
-
 class TwitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,7 +53,7 @@ class TwitTest : public ::testing::Test {
   std::string User(const std::string& name) const { return log_.folder() + "\\" + name; }
   // The agent's answer, written when the bar starts waiting for it.
   void AgentAnswers(const std::string& lines) {
-    clock_.answer = [this, lines] { vmtest::WriteFileBytes(User("TwitResp.txt"), lines); };
+    clock_.onNextWait = [this, lines] { vmtest::WriteFileBytes(User("TwitResp.txt"), lines); };
   }
   int32_t Post(const std::string& text) {
     vm::CopyBounded(parse_.args[0].text, sizeof parse_.args[0].text, text.c_str());
@@ -91,7 +81,7 @@ class TwitTest : public ::testing::Test {
   vmtest::ScopedRegValue stat_{vm::RegRoot::CurrentUser, vm::kProductKey, "Stat", ""};
   vmtest::RecordingShell shell_;
   vm::ScopedSeam<vm::ShellEdge> useShell_{shell_};
-  AnsweringClock clock_;
+  vmtest::FixedClock clock_{2009, 3, 3, 14, 7};
   vm::ScopedSeam<vm::Clock> useClock_{clock_};
   vmtest::ScriptedUi ui_;
   vm::CommandDef command_;
