@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "common/agent_request_fixture.h"
 #include "common/recording_shell.h"
 #include "common/test_env.h"
 #include "execution/wait_cursor_edge.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
 class CountingCursor : public vm::WaitCursorEdge {
  public:
   int shown = 0, restored = 0;
@@ -26,20 +25,12 @@ class CountingCursor : public vm::WaitCursorEdge {
   void Restore() override { ++restored; }
 };
 
-class RequestTaskWriterTest : public ::testing::Test {
+class RequestTaskWriterTest : public vmtest::AgentRequestTest {
  protected:
   RequestTaskWriterTest() { vm::SetDebugLevel(1); }
   std::string User(const std::string& name) const { return log_.folder() + "\\" + name; }
 
   vmtest::ScopedLog log_;
-  vmtest::ScopedTempDir common_;
-  vmtest::ScopedRegValue commonAppData_{vm::RegRoot::LocalMachine, kShellFolders, "Common AppData", common_.path()};
-  vmtest::ScopedRegValue installDir_{vm::RegRoot::LocalMachine, vm::kProductKey, "InstallDir", "C:\\V\\"};
-  vmtest::ScopedRegValue stat_{vm::RegRoot::CurrentUser, vm::kProductKey, "Stat", ""};
-  vmtest::RecordingShell shell_;
-  vm::ScopedSeam<vm::ShellEdge> useShell_{shell_};
-  vmtest::FixedClock clock_{2009, 3, 3, 14, 7};
-  vm::ScopedSeam<vm::Clock> useClock_{clock_};
   CountingCursor cursor_;
   vm::ScopedSeam<vm::WaitCursorEdge> useCursor_{cursor_};
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/agent_request_fixture.h"
 #include "common/envelope_fixture.h"
 #include "common/language_data.h"
 #include "common/recording_shell.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
 struct Sent {
   std::string to, subject, text;
 };
@@ -43,7 +42,7 @@ class TextingMail : public vm::CMailIntf {
   }
 };
 
-class SmsTest : public ::testing::Test {
+class SmsTest : public vmtest::AgentRequestTest {
  protected:
   void SetUp() override {
     vm::SetDebugLevel(1);
@@ -98,14 +97,6 @@ class SmsTest : public ::testing::Test {
 
   vmtest::ScopedTempDir dir_;
   vmtest::ScopedLog log_;
-  vmtest::ScopedTempDir common_;
-  vmtest::ScopedRegValue commonAppData_{vm::RegRoot::LocalMachine, kShellFolders, "Common AppData", common_.path()};
-  vmtest::ScopedRegValue installDir_{vm::RegRoot::LocalMachine, vm::kProductKey, "InstallDir", "C:\\V\\"};
-  vmtest::ScopedRegValue stat_{vm::RegRoot::CurrentUser, vm::kProductKey, "Stat", ""};
-  vmtest::RecordingShell shell_;
-  vm::ScopedSeam<vm::ShellEdge> useShell_{shell_};
-  vmtest::FixedClock clock_{2009, 3, 3, 14, 7};
-  vm::ScopedSeam<vm::Clock> useClock_{clock_};
   vmtest::ScriptedUi ui_;
   vm::ProgramContacts contacts_;
   vm::ScopedSeam<vm::ContactLookup> useContacts_{contacts_};

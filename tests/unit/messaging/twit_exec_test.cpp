@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "common/agent_request_fixture.h"
 #include "common/envelope_fixture.h"
 #include "common/language_data.h"
 #include "common/recording_shell.h"
@@ -22,9 +23,7 @@
 
 namespace {
 
-constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-class TwitTest : public ::testing::Test {
+class TwitTest : public vmtest::AgentRequestTest {
  protected:
   void SetUp() override {
     vm::SetDebugLevel(1);
@@ -75,14 +74,6 @@ class TwitTest : public ::testing::Test {
 
   vmtest::ScopedTempDir dir_;
   vmtest::ScopedLog log_;
-  vmtest::ScopedTempDir common_;
-  vmtest::ScopedRegValue commonAppData_{vm::RegRoot::LocalMachine, kShellFolders, "Common AppData", common_.path()};
-  vmtest::ScopedRegValue installDir_{vm::RegRoot::LocalMachine, vm::kProductKey, "InstallDir", "C:\\V\\"};
-  vmtest::ScopedRegValue stat_{vm::RegRoot::CurrentUser, vm::kProductKey, "Stat", ""};
-  vmtest::RecordingShell shell_;
-  vm::ScopedSeam<vm::ShellEdge> useShell_{shell_};
-  vmtest::FixedClock clock_{2009, 3, 3, 14, 7};
-  vm::ScopedSeam<vm::Clock> useClock_{clock_};
   vmtest::ScriptedUi ui_;
   vm::CommandDef command_;
   vm::CmdTemplate tmpl_ = {};
