@@ -158,23 +158,32 @@ int32_t Task(CMailIntf& mail, const Args& args, ExecResult& result) {
 
 struct ContactArgs {
   const char* name = nullptr;
-  const char* email = nullptr;
   const char* phone = nullptr;
+  bool hasEmail = false;
+  std::string email;
+  const char* Email() const { return hasEmail ? email.c_str() : nullptr; }
 };
 
 ContactArgs CollectContact(const Args& args) {
   ContactArgs c;
   for (const ArgValue* v : args.values) {
     if (v->type == ARG_FREE) c.name = ValueOf(*v);
-    if (v->type == ARG_EMAIL_ADDRESS) c.email = ValueOf(*v);
     if (v->type == ARG_PHONE) c.phone = ValueOf(*v);
+    if (v->type == ARG_EMAIL_ADDRESS) {
+      // The address check ends every address with ";" to make a recipient
+      // list; a contact keeps its address as typed.
+      c.hasEmail = true;
+      c.email = ValueOf(*v);
+      const size_t end = c.email.find_last_not_of("; ");
+      c.email.erase(end == std::string::npos ? 0 : end + 1);
+    }
   }
   return c;
 }
 
 int32_t AddContact(CMailIntf& mail, const Args& args, ExecResult& result) {
   const ContactArgs c = CollectContact(args);
-  const int32_t r = mail.AddContact(c.name, c.email, c.phone, nullptr, nullptr, nullptr, nullptr);
+  const int32_t r = mail.AddContact(c.name, c.Email(), c.phone, nullptr, nullptr, nullptr, nullptr);
   if (r != MAIL_NOT_SUPPORTED) RefreshContacts();  // the new contact is found at once
   return Finish(r, mail, result);
 }
@@ -186,7 +195,7 @@ int32_t ModifyContact(CMailIntf& mail, const Args& args, ExecResult& result) {
     SetFilledResult(result, RES_RESULT_LINE, kStrNotInContacts, c.name);
     return 0;
   }
-  const int32_t r = mail.UpdateContact(contact, c.name, c.email, c.phone, nullptr, nullptr, nullptr, nullptr);
+  const int32_t r = mail.UpdateContact(contact, c.name, c.Email(), c.phone, nullptr, nullptr, nullptr, nullptr);
   if (r != MAIL_NOT_SUPPORTED) RefreshContacts();
   return Finish(r, mail, result);
 }

@@ -207,17 +207,21 @@ TEST_F(MailExecTest, MeetingsAndTasks) {
 }
 
 TEST_F(MailExecTest, ContactsAddedChangedAndShown) {
+  // The address comes as the address check leaves it, ended by ";", and is
+  // stored as typed.
   EXPECT_EQ(Run(vm::CM_ADD_CONTACT,
-                {{vm::ARG_FREE, "Carol King"}, {vm::ARG_EMAIL_ADDRESS, "carol@example.com"}, {vm::ARG_PHONE, "555"}}),
+                {{vm::ARG_FREE, "Carol King"}, {vm::ARG_EMAIL_ADDRESS, "carol@example.com;"}, {vm::ARG_PHONE, "555"}}),
             1);
   ASSERT_EQ(mail_->calls.size(), 1u);
   EXPECT_EQ(mail_->calls[0].people, std::vector<std::string>{"Carol King"});
+  EXPECT_EQ(mail_->calls[0].subject, "carol@example.com");
   EXPECT_EQ(mail_->calls[0].extra, "555");
 
   // "ann" matches two contacts: the user picks the second.
   ui_.selections = {1};
-  EXPECT_EQ(Run(vm::CM_MODIFY_CONTACT, {{vm::ARG_FREE, "ann"}, {vm::ARG_EMAIL_ADDRESS, "anna@example.com"}}), 1);
+  EXPECT_EQ(Run(vm::CM_MODIFY_CONTACT, {{vm::ARG_FREE, "ann"}, {vm::ARG_EMAIL_ADDRESS, "anna@example.com;"}}), 1);
   EXPECT_EQ(mail_->calls.back().op, "update contact");
+  EXPECT_EQ(mail_->calls.back().subject, "anna@example.com");
   EXPECT_EQ(mail_->calls.back().text, "Anna Berg");
   EXPECT_EQ(ui_.questions.back(), "Choose a contact");
   mail_->calls.clear();
