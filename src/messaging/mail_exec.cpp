@@ -286,6 +286,9 @@ int32_t CMailExec::Execute(CommandDef& command, CmdTemplate&, ParseSession& pars
       return 0;
     case CM_ADD_TASK:
       return Task(*mail, args, result);
+    case CM_GET_MEETING_BY_DATE:
+      // No client offers a day's meetings; the user hears so.
+      return Finish(MAIL_NOT_SUPPORTED, *mail, result);
     default:
       return 0;
   }

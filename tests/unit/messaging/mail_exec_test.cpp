@@ -255,6 +255,14 @@ TEST_F(MailExecTest, AClientWithoutTheOperationSaysSo) {
   }
   EXPECT_EQ(Run(vm::CM_GETPHONE, {{vm::ARG_CONTACT_PERSON, "bob"}}), 1);
   EXPECT_EQ(result_.kind, vm::RES_TEXT_WINDOW);
+
+  // No client lists the meetings of a day: even one that can do everything
+  // else says so, rather than closing the bar as if it had.
+  mail_->answer = 1;
+  mail_->calls.clear();
+  EXPECT_EQ(Run(vm::CM_GET_MEETING_BY_DATE, {{vm::ARG_TIME, "friday"}}), vm::MAIL_NOT_SUPPORTED);
+  EXPECT_STREQ(result_.text, "Your mail program (Test Mail) cannot do this");
+  EXPECT_TRUE(mail_->calls.empty());
 }
 
 TEST_F(MailExecTest, SplittingRecipients) {
