@@ -96,6 +96,7 @@ def main():
     ap.add_argument("--data-build", required=True)
     ap.add_argument("--data-source", required=True)
     args = ap.parse_args()
+    args.wine_run = os.path.abspath(args.wine_run)
     os.environ["WINEDLLOVERRIDES"] = (os.environ.get("WINEDLLOVERRIDES") or "mscoree,mshtml=") + \
         ";winemenubuilder.exe=d;mapi32=n,b"
     wine = Wine(args.wine_run)
@@ -150,6 +151,7 @@ def main():
             print(bar_out.read().decode("utf-8", "replace")[-3000:], log_text(home)[-3000:])
             return 1
         set_switches(home, AutoUpdate=0, ReportParserError=0, SendStatistics=0)
+        set_setting(home, "Logger", "DebugLevel", "1")  # the refusals below are logged at level 1
         check("the first start read the address book once", len(wab_reads(wab_record)), 1)
         calls = (read(wab_record, "r") or "").splitlines()
         check("with the eight columns in their order",

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "messaging/wab_object_win32.h"
 #include "support/win32_owners.h"
-#include "wab_object.h"
 
 namespace {
 

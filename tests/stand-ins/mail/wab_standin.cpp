@@ -52,9 +52,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "messaging/wab_object_win32.h"
 #include "standin_files.h"
 #include "support/text.h"
-#include "wab_object.h"
 
 namespace {
 
