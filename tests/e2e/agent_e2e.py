@@ -20,17 +20,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stand-ins"))
-from wine_env import SHELL_FOLDERS, Wine, lang_strings  # noqa: E402
+from wine_env import SHELL_FOLDERS, DataFolders, Wine, lang_strings, win_path as win  # noqa: E402
 from web_standin import WebStandin  # noqa: E402
 import installer_e2e as installer  # noqa: E402
 
 PRODUCT = r"HKLM\Software\Tavik\Velmarin"
 USER_PRODUCT = r"HKCU\Software\Tavik\Velmarin"
-COMMON = SHELL_FOLDERS.replace("HKCU", "HKLM")
-# Wine writes "Shell Folders" anew from "User Shell Folders" whenever a program
-# asks the shell for a folder (WinInet does), so a folder is moved in both.
-USER_SHELL = SHELL_FOLDERS.replace("Shell Folders", "User Shell Folders")
-COMMON_USER_SHELL = COMMON.replace("Shell Folders", "User Shell Folders")
+COMMON = DataFolders.COMMON
 UPGRADE_CODES = r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Installer\UpgradeCodes\4C1E07A2B95D3F6081CA2E47D9B0536F"
 NEW_TEMPLATE = """
 <CmdTemplate>
@@ -55,10 +51,6 @@ class Failures(list):
         return bool(value)
 
 
-def win(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
 def read(path, mode="rb"):
     if not os.path.exists(path):
         return None
@@ -76,12 +68,6 @@ def log_text(home):
     """The shared log: the bar writes UTF-16 lines, the agent single-byte ones."""
     data = read(os.path.join(home, "Velmarin", "Velmarin.log")) or b""
     return data.replace(b"\x00", b"").decode("utf-8", "replace")
-
-
-def reg_expand_query(wine, key, value):
-    _, out = wine.run("reg", "query", key, "/v", value)
-    m = re.search(r"REG_EXPAND_SZ\s+(.*)", out)
-    return m.group(1).strip() if m else None
 
 
 def config(home, **switches):
@@ -157,22 +143,16 @@ def main():
     def sign(*paths):
         subprocess.run([sys.executable, args.sign_tool, args.key] + list(paths), check=True)
 
-    saved = [(SHELL_FOLDERS, "AppData"), (COMMON, "Common AppData")] + \
-            [(PRODUCT, n) for n in ("AppVersion", "DataVersion", "InstallDir", "Lang", "WebUpdatePath")] + \
-            [(USER_PRODUCT, n) for n in ("UserId", "Stat")]
-    old = {kv: wine.reg_query(*kv) for kv in saved}
-    old_expand = {kv: reg_expand_query(wine, *kv) for kv in ((USER_SHELL, "AppData"), (COMMON_USER_SHELL,
-                                                                                     "Common AppData"))}
+    folders = DataFolders(wine, [(PRODUCT, n) for n in ("AppVersion", "DataVersion", "InstallDir", "Lang",
+                                                        "WebUpdatePath")] +
+                          [(USER_PRODUCT, n) for n in ("UserId", "Stat")])
     unmanaged = r"HKCU\Software\Wine\AppDefaults\%s\X11 Driver" % os.path.basename(args.bar)
     bar = None
     home, common, www, install = (tempfile.mkdtemp(prefix="vm-agent-") for _ in range(4))
     server = WebStandin(www)
     bar_out = tempfile.TemporaryFile()
     try:
-        for key, name, folder in ((SHELL_FOLDERS, "AppData", home), (COMMON, "Common AppData", common)):
-            wine.reg_set(key, name, win(folder))
-            wine.run("reg", "add", key.replace("Shell Folders", "User Shell Folders"), "/v", name, "/t",
-                     "REG_EXPAND_SZ", "/d", win(folder), "/f")
+        folders.point(home, common)
         data = os.path.join(common, "Velmarin")
         os.makedirs(data)
         for name in os.listdir(args.data_build):
@@ -336,14 +316,7 @@ def main():
             if bar.poll() is None:
                 bar.kill()
         server.stop()
-        for (key, name), value in old_expand.items():
-            if value is not None:
-                wine.run("reg", "add", key, "/v", name, "/t", "REG_EXPAND_SZ", "/d", value, "/f")
-        for (key, name), value in old.items():
-            if value is not None:
-                wine.reg_set(key, name, value)
-            else:
-                wine.run("reg", "delete", key, "/v", name, "/f")
+        folders.restore()
         wine.run("reg", "delete", os.path.dirname(unmanaged), "/f")
         for d in (home, common, www, install):
             shutil.rmtree(d, ignore_errors=True)

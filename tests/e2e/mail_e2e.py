@@ -23,9 +23,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_env import SHELL_FOLDERS, Wine, lang_strings  # noqa: E402
-from agent_e2e import (COMMON, COMMON_USER_SHELL, PRODUCT, USER_SHELL, Failures, log_text, read,  # noqa: E402
-                       reg_expand_query, set_setting, set_switches, win, write)
+from wine_env import DataFolders, Wine, lang_strings, win_path as win  # noqa: E402
+from agent_e2e import PRODUCT, Failures, log_text, read, set_setting, set_switches, write  # noqa: E402
 
 MAIL_CLIENTS = r"HKLM\SOFTWARE\Clients\Mail"
 WAB_PATH = r"HKLM\Software\Microsoft\WAB\DLLPath"
@@ -104,21 +103,14 @@ def main():
     check = failures.check
     strings = lang_strings(os.path.join(args.data_source, "lang.xml"))
 
-    saved = [(SHELL_FOLDERS, "AppData"), (COMMON, "Common AppData")] + \
-            [(PRODUCT, n) for n in ("InstallDir", "Lang")]
-    old = {kv: wine.reg_query(*kv) for kv in saved}
-    old_expand = {kv: reg_expand_query(wine, *kv) for kv in ((USER_SHELL, "AppData"),
-                                                             (COMMON_USER_SHELL, "Common AppData"))}
+    folders = DataFolders(wine, [(PRODUCT, n) for n in ("InstallDir", "Lang")])
     old_defaults = {key: reg_default(wine, key) for key in (MAIL_CLIENTS, WAB_PATH)}
     unmanaged = r"HKCU\Software\Wine\AppDefaults\%s\X11 Driver" % os.path.basename(args.bar)
     home, common, install, work = (tempfile.mkdtemp(prefix="vm-mail-") for _ in range(4))
     bar = None
     bar_out = tempfile.TemporaryFile()
     try:
-        for key, name, folder in ((SHELL_FOLDERS, "AppData", home), (COMMON, "Common AppData", common)):
-            wine.reg_set(key, name, win(folder))
-            wine.run("reg", "add", key.replace("Shell Folders", "User Shell Folders"), "/v", name, "/t",
-                     "REG_EXPAND_SZ", "/d", win(folder), "/f")
+        folders.point(home, common)
         data = os.path.join(common, "Velmarin")
         os.makedirs(data)
         for name in os.listdir(args.data_build):
@@ -232,14 +224,7 @@ def main():
                 bar.kill()
         for key, value in old_defaults.items():
             set_default(wine, key, value)
-        for (key, name), value in old_expand.items():
-            if value is not None:
-                wine.run("reg", "add", key, "/v", name, "/t", "REG_EXPAND_SZ", "/d", value, "/f")
-        for (key, name), value in old.items():
-            if value is not None:
-                wine.reg_set(key, name, value)
-            else:
-                wine.run("reg", "delete", key, "/v", name, "/f")
+        folders.restore()
         wine.run("reg", "delete", os.path.dirname(unmanaged), "/f")
         for d in (home, common, install, work):
             shutil.rmtree(d, ignore_errors=True)

@@ -57,3 +57,46 @@ class Wine:
         os.makedirs(target, exist_ok=True)
         for name in os.listdir(data_build):
             shutil.copy(os.path.join(data_build, name), target)
+
+
+def win_path(path):
+    """A Linux path as Wine's Z: drive shows it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class DataFolders:
+    """Points the per-user and all-users data folders ("AppData" and "Common
+    AppData") at folders of the test's own, in both "Shell Folders" and "User
+    Shell Folders" (Wine writes the first anew from the second whenever a program
+    asks the shell for a folder), and puts back what was there, together with
+    the other registry values the test names, when restored."""
+
+    COMMON = SHELL_FOLDERS.replace("HKCU", "HKLM")
+
+    def __init__(self, wine, values=()):
+        self.wine = wine
+        self.values = [(SHELL_FOLDERS, "AppData"), (self.COMMON, "Common AppData")] + list(values)
+        self.old = {kv: wine.reg_query(*kv) for kv in self.values}
+        self.user_shell = [(key.replace("Shell Folders", "User Shell Folders"), name) for key, name in self.values[:2]]
+        self.old_expand = {kv: self._expand_query(*kv) for kv in self.user_shell}
+
+    def _expand_query(self, key, value):
+        _, out = self.wine.run("reg", "query", key, "/v", value)
+        m = re.search(r"REG_EXPAND_SZ\s+(.*)", out)
+        return m.group(1).strip() if m else None
+
+    def point(self, home, common):
+        for (key, name), folder in zip(self.values[:2], (home, common)):
+            self.wine.reg_set(key, name, win_path(folder))
+            self.wine.run("reg", "add", key.replace("Shell Folders", "User Shell Folders"), "/v", name, "/t",
+                          "REG_EXPAND_SZ", "/d", win_path(folder), "/f")
+
+    def restore(self):
+        for (key, name), value in self.old_expand.items():
+            if value is not None:
+                self.wine.run("reg", "add", key, "/v", name, "/t", "REG_EXPAND_SZ", "/d", value, "/f")
+        for (key, name), value in self.old.items():
+            if value is not None:
+                self.wine.reg_set(key, name, value)
+            else:
+                self.wine.run("reg", "delete", key, "/v", name, "/f")
