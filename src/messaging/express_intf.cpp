@@ -47,34 +47,21 @@ constexpr FieldOf kFields[] = {
     {0x3A24, offsetof(ContactEntry, businessFax), sizeof(ContactEntry::businessFax)},
 };
 
-// UTF-8 text cut to at most limit bytes without splitting a character.
-std::string CutAtCharacter(std::string text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t n = limit;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  text.resize(n);
-  return text;
-}
-
 bool Readable(const char* path) { return path != nullptr && OpenFileUtf8(path, "rb") != nullptr; }
 
 }  // namespace
 
-void StoreWabProperty(ContactEntry& contact, const WabProperty& property) {
+void StoreWabProperty(ContactEntry& contact, const MapiProperty& property) {
   if (property.tag == kPropEntryId) {
     SetEntryId(contact.entryId, reinterpret_cast<const uint8_t*>(property.bytes.data()),
                static_cast<uint32_t>(property.bytes.size()));
     return;
   }
-  const uint32_t type = property.tag & 0xFFFF;
-  if (type != kPropTypeUnicode && type != kPropTypeString8) return;
   for (const FieldOf& f : kFields) {
     if (f.id != property.tag >> 16) continue;
     char* field = reinterpret_cast<char*>(&contact) + f.offset;
-    // A Unicode value becomes UTF-8; an 8-bit one is taken as it stands.
-    const std::string text = type == kPropTypeUnicode
-                                 ? CutAtCharacter(Utf16ToUtf8(property.wide), f.capacity - 1)
-                                 : property.bytes.substr(0, strnlen(property.bytes.c_str(), property.bytes.size()));
+    std::string text;
+    if (!MapiPropertyText(property, f.capacity, text)) return;
     SetContactField(field, f.capacity, text.c_str());
     if (f.id == 0x3003) StripRecipientPrefix(field);
     return;

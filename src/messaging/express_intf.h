@@ -13,9 +13,6 @@ namespace vm {
 
 // Property tags of the address book's rows.
 inline constexpr uint32_t kPropEntryId = 0x0FFF0102;
-inline constexpr uint32_t kPropTypeUnicode = 0x001F;
-inline constexpr uint32_t kPropTypeString8 = 0x001E;
-inline constexpr uint32_t kPropTypeBinary = 0x0102;
 
 class CExpressIntf : public CMailIntf {
  public:
@@ -51,6 +48,6 @@ class CExpressIntf : public CMailIntf {
 
 // Stores one property of an address-book row into the contact its tag names;
 // other tags are ignored.
-void StoreWabProperty(ContactEntry& contact, const WabProperty& property);
+void StoreWabProperty(ContactEntry& contact, const MapiProperty& property);
 
 }  // namespace vm

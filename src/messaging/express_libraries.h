@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "messaging/mapi_values.h"
+
 namespace vm {
 
-// One property of an address-book row, as the library handed it over.
-struct WabProperty {
-  uint32_t tag = 0;
-  std::string bytes;    // an 8-bit string or a binary value, byte for byte
-  std::u16string wide;  // a Unicode string
-};
-using WabRow = std::vector<WabProperty>;
+// One address-book row, as the library handed it over.
+using WabRow = std::vector<MapiProperty>;
 
 // One message for Simple MAPI. Each recipient's text is both its name and its
 // address; the attachments are paths.

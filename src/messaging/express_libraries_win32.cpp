@@ -71,7 +71,7 @@ WabRow ConvertRow(const SRow& row) {
   WabRow out;
   for (ULONG p = 0; p < row.cValues; ++p) {
     const SPropValue& v = row.lpProps[p];
-    WabProperty property;
+    MapiProperty property;
     property.tag = v.ulPropTag;
     switch (PROP_TYPE(v.ulPropTag)) {
       case PT_BINARY:
