@@ -330,7 +330,7 @@ ComPtr<T> Query(IUnknown* object, REFIID iid, HRESULT* result) {
 
 // ---- The client's runs ----
 
-enum class Form { kText, kDate, kDateByReference, kNumber };
+enum class Form { kText, kDate, kDateByReference };
 
 struct Property {
   const wchar_t* name;
@@ -388,9 +388,6 @@ std::pair<Step, Outcome> DriveAsClient(const Run& run) {
         target = Value::Date(property.date);
         value = Value::RefersTo(target);
         break;
-      case Form::kNumber:
-        value = Value::Number(static_cast<LONG>(property.date));
-        break;
     }
     outcome = Invoke(item.get(), property.name, DISPATCH_PROPERTYPUT, {&value});
     if (FAILED(outcome.result)) return {Step::kPut, outcome};
@@ -404,6 +401,7 @@ std::pair<Step, Outcome> DriveAsClient(const Run& run) {
     if (!collection) return {Step::kFinish, {E_POINTER, L""}};
     ComPtr<IDispatch> attachments = Query<IDispatch>(collection.get(), kIidAttachments, &result);
     ExpectResult(result, S_OK, std::string(run.name) + ": the collection answers Attachments");
+    if (!attachments) return {Step::kFinish, {result, L""}};
     bool first = true;
     for (const wchar_t* path : run.attachments) {
       // The first with its source alone, the others with the three later
@@ -412,7 +410,7 @@ std::pair<Step, Outcome> DriveAsClient(const Run& run) {
       std::vector<const Value*> args = {&source};
       if (!first) args.insert(args.end(), {&missing, &missing, &missing});
       first = false;
-      outcome = Invoke(collection.get(), L"Add", DISPATCH_METHOD, args, added.put());
+      outcome = Invoke(attachments.get(), L"Add", DISPATCH_METHOD, args, added.put());
       ExpectResult(outcome.result, S_OK, std::string(run.name) + ": Attachments.Add");
       Expect(static_cast<bool>(TakeObject(added)),
              std::string(run.name) + ": Attachments.Add hands an attachment back");
