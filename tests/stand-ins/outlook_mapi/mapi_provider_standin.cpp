@@ -592,8 +592,7 @@ HRESULT WriteBack(const std::wstring& path, const std::string& key, const std::m
 // ---- The buffers ----
 
 // Every live buffer made by MAPIAllocateBuffer, with the ones MAPIAllocateMore
-// tied to it. Made once and never destroyed: unloading counts what is left of
-// it, and by then the C++ runtime may have run its destructors.
+// tied to it.
 class Buffers {
  public:
   Buffers() { InitializeSRWLock(&lock_); }
@@ -657,10 +656,14 @@ class Buffers {
   std::unordered_map<void*, std::vector<void*>> parents_;
 };
 
-Buffers& TheBuffers() {
-  static Buffers* buffers = new Buffers();
-  return *buffers;
-}
+// Made when the library is loaded and never destroyed: unloading counts what
+// is left of it, and by then the C++ runtime may have run its destructors. Not
+// a function's static: guarding its first use takes a thread-local slot of the
+// static thread runtime that unloading never gives back, and a process that
+// loads the library a thousand times runs out of slots and hangs.
+Buffers* const g_buffers = new Buffers();
+
+Buffers& TheBuffers() { return *g_buffers; }
 
 // A buffer of ours until it is handed out.
 class Held {
