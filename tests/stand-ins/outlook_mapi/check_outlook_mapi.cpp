@@ -541,10 +541,19 @@ constexpr char kAnn[] =
     "contact\tann\told\tname=Ann Lee\tbusiness=555 1000\thome=555 1001\tmobile=555 1002\tfax=555 1003\t"
     "postal=1 Main St\\nOslo\temail=ann@corp.example\temail1=ann@example.com\t3A06=Ann\n";
 constexpr char kBob[] = "contact\tbob\told\tshort-id\tname=Bj\xC3\xB6rn Berg\tmobile=555 2000\n";
+// Then lines that are skipped: none of the kinds, a key used before (the
+// write-back must leave it alone), a folder or field that does not exist, an
+// escape that is none, a step that is none.
 constexpr char kRest[] =
     "contact\tcid\tcontacts\tname=Cid Other\temail1=cid@example.com\n"
     "this line is none of the kinds\n"
-    "contact\tnobody\tnowhere\tname=In no folder\n";
+    "contact\tann\told\tname=Ann Again\n"
+    "contact\tnobody\tnowhere\tname=In no folder\n"
+    "folder\tlost\tnowhere\tLost\tIPF.Contact\n"
+    "contact\todd\told\tcolour=red\n"
+    "contact\tescape\told\tname=Back\\slash\\q\n"
+    "fail\tNoSuchStep\n"
+    "profile\n";
 
 std::string Fixture(const char* contactsFolder) { return std::string(kStorage) + contactsFolder + kAnn + kBob + kRest; }
 
