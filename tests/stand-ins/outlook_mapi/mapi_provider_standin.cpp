@@ -18,14 +18,15 @@
 //   store<TAB>NAME[<TAB>default][<TAB>data]
 //        a store of every session's stores table; "default" sets
 //        STATUS_DEFAULT_STORE in its PR_RESOURCE_FLAGS; the folders and
-//        contacts below belong to the store marked "data", and any other store
-//        opens with nothing under its IPM subtree
+//        contacts below belong to the store marked "data" (one at most), and
+//        any other store opens with nothing under its IPM subtree
 //   folder<TAB>KEY<TAB>PARENT<TAB>NAME<TAB>CLASS[<TAB>inbox][<TAB>contacts]
 //        a folder of the data store, under PARENT: "top" (the IPM subtree) or
 //        the KEY of a folder on an earlier line; CLASS is its PR_CONTAINER_CLASS
 //        or "-" for none. "inbox": GetReceiveFolder names it. "contacts": the
 //        inbox's PR_IPM_CONTACT_ENTRYID names it (without one the inbox has no
-//        such property). Siblings are listed in the file's order.
+//        such property); a later mark moves it. Siblings are listed in the
+//        file's order.
 //   contact<TAB>KEY<TAB>FOLDER[<TAB>short-id]<TAB>FIELD=VALUE...
 //        a contact in the folder FOLDER (a KEY of an earlier line, or "top").
 //        FIELD is one of name, business, home, mobile, fax, postal, email
@@ -61,8 +62,10 @@
 // library) gets one UTF-8 line per call: its name, the object it was made on
 // (store=NAME, folder=KEY, contact=KEY, "contact=KEY short" for a short-term
 // identifier), flags in hex, the profile name, column and property tags in
-// eight hex digits, the properties set as TAG=value, and " -> HRESULT" when the
-// answer is not S_OK. "Release Kind" when an object's last reference goes
+// eight hex digits, the properties set as TAG=value, the rows QueryRows hands
+// out ("rows=N"), and " -> HRESULT" when the answer is not S_OK; MAPIFreeBuffer
+// adds "null" for a null pointer and "unknown" for one that is no live buffer
+// (nothing is freed then). "Release Kind" when an object's last reference goes
 // (ProfAdmin, Session, Table, Store, Folder, Message; "Release Kind again" once
 // too often). Unloading the library adds "Unload live=N": the buffers and
 // objects still alive, 0 when the client gave back everything.
