@@ -255,10 +255,11 @@ class Buffers {
   std::unordered_map<void*, std::vector<void*>> parents_;
 };
 
-Buffers& TheBuffers() {
-  static Buffers* buffers = new Buffers();
-  return *buffers;
-}
+// Made when the library loads, and never freed: a function's static would be
+// guarded through a thread-local slot that unloading never gives back.
+Buffers* const g_buffers = new Buffers();
+
+Buffers& TheBuffers() { return *g_buffers; }
 
 // Objects handed out whose last reference has not gone yet.
 LONG g_liveObjects = 0;
