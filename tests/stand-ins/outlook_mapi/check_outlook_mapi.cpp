@@ -17,9 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "check_support.h"
 #include "support/win32_owners.h"
 
 namespace {
+
+using check_support::Expect;
+using check_support::Fail;
+using check_support::g_failures;
+using check_support::ProgramFolder;
+using check_support::TempFolder;
+using check_support::WriteWhole;
 
 using vm::win::ComPtr;
 using vm::win::Narrow;
@@ -28,64 +36,7 @@ using vm::win::UniqueFind;
 using vm::win::UniqueModule;
 using vm::win::Wide;
 
-int g_failures = 0;
-
-void Fail(const std::string& what) {
-  std::printf("FAILED: %s\n", what.c_str());
-  ++g_failures;
-}
-
-void Expect(bool holds, const std::string& what) {
-  if (!holds) Fail(what);
-}
-
 // ---- Files ----
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return std::wstring();
-  std::wstring folder(path, n);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
-// A folder of our own under the temporary folder, emptied and removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    wchar_t base[MAX_PATH];
-    DWORD n = GetTempPathW(MAX_PATH, base);
-    if (n == 0 || n >= MAX_PATH) return;
-    path_ = std::wstring(base, n) + L"vm-outlook-mapi-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    if (!CreateDirectoryW(path_.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) path_.clear();
-  }
-  ~TempFolder() {
-    if (path_.empty()) return;
-    WIN32_FIND_DATAW found;
-    {
-      UniqueFind find(FindFirstFileW((path_ + L"*").c_str(), &found));
-      bool more = static_cast<bool>(find);
-      while (more) {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((path_ + found.cFileName).c_str());
-        more = FindNextFileW(find.get(), &found) != FALSE;
-      }
-    }
-    RemoveDirectoryW(path_.c_str());
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::wstring& path() const { return path_; }
-
- private:
-  std::wstring path_;
-};
-
-bool WriteWhole(const std::wstring& path, const std::string& text) {
-  UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  return file && WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-         written == text.size();
-}
 
 std::string ReadWhole(const std::wstring& path) {
   UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -800,7 +751,7 @@ void CheckRuns(const std::wstring& library, const std::wstring& folder) {
 
 int wmain() {
   std::wstring folder = ProgramFolder();
-  TempFolder temp;
+  TempFolder temp(L"vm-outlook-mapi-");
   if (folder.empty() || temp.path().empty()) {
     std::printf("FAILED: no program folder or temporary folder\n");
     return 1;
