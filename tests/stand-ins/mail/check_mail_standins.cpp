@@ -28,6 +28,7 @@ using check_support::Expect;
 using check_support::Fail;
 using check_support::g_failures;
 using check_support::ProgramFolder;
+using check_support::ReadLines;
 using check_support::TempFolder;
 using check_support::WriteWhole;
 
@@ -39,27 +40,6 @@ using vm::win::UniqueModule;
 using vm::win::Wide;
 
 // ---- Files ----
-
-// The file's lines as they are (a carriage return stays in its line); none if
-// there is no file.
-std::vector<std::string> ReadLines(const std::wstring& path) {
-  std::vector<std::string> lines;
-  UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return lines;
-  std::string text;
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
 
 void ExpectRecord(const char* run, const std::wstring& path, const std::vector<std::string>& expected) {
   std::vector<std::string> got = ReadLines(path);

@@ -72,4 +72,25 @@ inline bool WriteWhole(const std::wstring& path, const std::string& text) {
          written == text.size();
 }
 
+// The file's lines as they are (a carriage return stays in its line); none if
+// there is no file.
+inline std::vector<std::string> ReadLines(const std::wstring& path) {
+  std::vector<std::string> lines;
+  vm::win::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return lines;
+  std::string text;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace check_support
