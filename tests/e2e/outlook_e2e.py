@@ -31,7 +31,9 @@ MAIL_CLIENTS = r"HKLM\SOFTWARE\Clients\Mail"
 OUTLOOK_KEY = MAIL_CLIENTS + r"\Microsoft Outlook"
 RECORD_SIZE = 836
 
-FIXTURE = """# profiles, stores, and the data store's folders and contacts
+FIXTURE = """# profiles, stores, and the data store's folders and contacts; the first
+# table read answers "busy" once
+busy\tQueryRows
 profile\tOther
 profile\tOutlook\tdefault
 store\tArchive
@@ -133,6 +135,9 @@ def main():
         calls = (read(mapi_record, "r") or "").splitlines()
         failures.true("through the default profile", any("Outlook" in c for c in calls if c.startswith("MAPILogonEx")),
                       "\n".join(calls[:20]))
+        check("a busy table is waited for and read again",
+              [c.split()[0] for c in calls if c.startswith(("QueryRows", "WaitForCompletion"))][:3],
+              ["QueryRows", "WaitForCompletion", "QueryRows"])
         check("everything given back", [c for c in calls if c.startswith("Unload")][-1:], ["Unload live=0"])
         lines = item_lines()
         check("the message is shown in Outlook with its recipients and subject",
