@@ -181,6 +181,8 @@ def main():
               ["create item 2", "put FullName=Carol King", "put Email1Address=carol@example.com",
                "put Email1AddressType=SMTP", "save 2"])
         check("and the contacts are read again", len(reads()), r + 1)
+        check("Outlook keeps it in the contacts folder, where the read finds it",
+              [c for c in names_in(contacts_bin) if c[0] == "Carol King"], [("Carol King", "carol@example.com", "")])
 
         # ---- A contact changed in the store ----
         r = len(reads())

@@ -42,6 +42,10 @@
 //
 // An exception is DISP_E_EXCEPTION with the EXCEPINFO filled in, as Outlook
 // raises its own.
+//
+// A contact item saved is also added to the Extended MAPI stand-in's fixture
+// when VM_OUTLOOK_MAPI_FIXTURE names one (see StoreContact), so that the two
+// stand-ins play one Outlook: what is saved here is read there.
 #include <windows.h>
 // (windows.h first: the COM headers build on its types)
 #include <ole2.h>
@@ -50,10 +54,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "standin_files.h"
 #include "support/win32_owners.h"
 
 namespace {
@@ -315,6 +322,13 @@ std::string TypeText(VARTYPE type) {
 }
 
 // A property's new value as the record shows it.
+// The text of a string argument as given, or nothing for another type.
+std::optional<std::string> RawText(const DISPPARAMS* params) {
+  Variant value;
+  if (!CopyArgument(params, 0, value) || V_VT(&*value) != VT_BSTR) return std::nullopt;
+  return FromBstr(V_BSTR(&*value));
+}
+
 std::string ValueText(const DISPPARAMS* params) {
   Variant value;
   if (!CopyArgument(params, 0, value)) {
@@ -492,6 +506,72 @@ class Attachments : public DispatchObject {
   }
 };
 
+// ---- Saved contacts ----
+
+// Outlook keeps a saved contact in its default contacts folder, where its
+// contacts are then read through MAPI. When the MAPI stand-in's fixture is
+// named (VM_OUTLOOK_MAPI_FIXTURE), a saved contact is added to it as that
+// library reads it: to the folder the inbox names as the contacts folder, else
+// the first folder of a contacts class.
+constexpr int kContactItem = 2;
+
+std::string FixtureEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+void StoreContact(const std::map<std::string, std::string>& texts) {
+  wchar_t path[32768];
+  DWORD n = GetEnvironmentVariableW(L"VM_OUTLOOK_MAPI_FIXTURE", path, 32768);
+  if (n == 0 || n >= 32768) return;
+  std::optional<std::string> fixture = mail_standin::ReadWhole(std::wstring(path, n));
+  if (!fixture) return;
+  std::string folder, firstContacts;
+  mail_standin::ForEachLine(*fixture, [&](std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (size_t at = 0; at <= line.size();) {
+      size_t tab = line.find('\t', at);
+      if (tab == std::string_view::npos) tab = line.size();
+      fields.push_back(line.substr(at, tab - at));
+      at = tab + 1;
+    }
+    if (fields.size() < 5 || fields[0] != "folder") return;
+    if (std::find(fields.begin() + 5, fields.end(), "contacts") != fields.end()) folder = fields[1];
+    if (firstContacts.empty() && fields[4].substr(0, 11) == "IPF.Contact") firstContacts = fields[1];
+  });
+  if (folder.empty()) folder = firstContacts.empty() ? "top" : firstContacts;
+  static int saved = 0;
+  std::string line =
+      "contact\tsaved-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++saved) + "\t" + folder;
+  const std::pair<const char*, const char*> fields[] = {
+      {"FullName", "name"},
+      {"BusinessTelephoneNumber", "business"},
+      {"HomeTelephoneNumber", "home"},
+      {"MobileTelephoneNumber", "mobile"},
+      {"BusinessFaxNumber", "fax"},
+      {"HomeAddress", "postal"},
+      {"Email1Address", "email1"},
+  };
+  for (const auto& [property, field] : fields) {
+    auto found = texts.find(property);
+    if (found != texts.end()) line += std::string("\t") + field + "=" + FixtureEscaped(found->second);
+  }
+  const bool endsLine = fixture->empty() || fixture->back() == '\n';
+  mail_standin::Append(std::wstring(path, n), (endsLine ? "" : "\n") + line + "\n");
+}
+
 class Item : public DispatchObject {
  public:
   explicit Item(int type) : type_(type), kind_(kKinds[type]) {}
@@ -545,6 +625,7 @@ class Item : public DispatchObject {
       return Raise(exception, L"The property cannot be set (the control file says so).");
     }
     Note(line);
+    if (std::optional<std::string> text = RawText(params)) texts_[name] = *text;
     return S_OK;
   }
 
@@ -560,11 +641,13 @@ class Item : public DispatchObject {
                                       : L"The item cannot be saved (the control file says so).");
     }
     Note(line);
+    if (!display && type_ == kContactItem) StoreContact(texts_);
     return S_OK;
   }
 
   int type_;
   const ItemKind& kind_;
+  std::map<std::string, std::string> texts_;  // the texts put, by property
 };
 
 class Application : public DispatchObject {
