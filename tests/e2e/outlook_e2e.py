@@ -25,7 +25,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_env import DataFolders, Wine, win_path as win  # noqa: E402
-from agent_e2e import PRODUCT, Failures, log_text, read, set_switches, write  # noqa: E402
+from agent_e2e import PRODUCT, Failures, log_text, read, set_setting, set_switches, write  # noqa: E402
 
 MAIL_CLIENTS = r"HKLM\SOFTWARE\Clients\Mail"
 OUTLOOK_KEY = MAIL_CLIENTS + r"\Microsoft Outlook"
@@ -183,6 +183,20 @@ def main():
         check("and the contacts are read again", len(reads()), r + 1)
         check("Outlook keeps it in the contacts folder, where the read finds it",
               [c for c in names_in(contacts_bin) if c[0] == "Carol King"], [("Carol King", "carol@example.com", "")])
+
+        n = len(item_lines())
+        run("new message")
+        check("an empty message is opened for the user", since(n), ["create item 0", "display 0"])
+
+        # A text message goes to the carrier's gateway as a message shown in Outlook.
+        set_setting(home, "Address", "Mobile", "5550001111")
+        write(os.path.join(user, "SmsPhoneList.txt"), "5551234567;Verizon\r\n")
+        n = len(item_lines())
+        run("text 555-123-4567 saying running late")
+        made = since(n)
+        check("a text message goes to the gateway", [x for x in made if x.startswith(("create", "put To", "display"))],
+              ["create item 0", "put To=5551234567@vtext.com;", "display 0"])
+        failures.true("with its text", "put Body=running late" in made, repr(made))
 
         # ---- A contact changed in the store ----
         r = len(reads())
