@@ -195,7 +195,9 @@ int32_t ModifyContact(CMailIntf& mail, const Args& args, ExecResult& result) {
     SetFilledResult(result, RES_RESULT_LINE, kStrNotInContacts, c.name);
     return 0;
   }
-  const int32_t r = mail.UpdateContact(contact, c.name, c.Email(), c.phone, nullptr, nullptr, nullptr, nullptr);
+  // The typed name only finds the contact ("ann" for Ann Lee): the contact keeps
+  // its own name.
+  const int32_t r = mail.UpdateContact(contact, nullptr, c.Email(), c.phone, nullptr, nullptr, nullptr, nullptr);
   if (r != MAIL_NOT_SUPPORTED) RefreshContacts();
   return Finish(r, mail, result);
 }

@@ -208,8 +208,11 @@ def main():
         failures.true("the change is written to the store", "email1=mary@new.example.com" in (read(fixture, "r") or ""),
                       read(fixture, "r"))
         check("and read back", len(reads()), r + 1)
-        check("into the kept contacts", [e for _, e, _ in names_in(contacts_bin) if "mary" in e],
-              ["mary@new.example.com"])
+        check("into the kept contacts, the contact keeping its own name",
+              [c for c in names_in(contacts_bin) if "mary" in c[1]], [("Mary Jones", "mary@new.example.com", "")])
+        failures.true("with the e-mail's display name made from it",
+                      "email1-display=Mary Jones (mary@new.example.com)\\n" in (read(fixture, "r") or ""),
+                      read(fixture, "r"))
 
         # ---- Failures: each logged, and the next command still works ----
         def still_works(what):

@@ -223,6 +223,7 @@ TEST_F(MailExecTest, ContactsAddedChangedAndShown) {
   EXPECT_EQ(mail_->calls.back().op, "update contact");
   EXPECT_EQ(mail_->calls.back().subject, "anna@example.com");
   EXPECT_EQ(mail_->calls.back().text, "Anna Berg");
+  EXPECT_EQ(mail_->calls.back().people, std::vector<std::string>{"(none)"}) << "the name typed to find it is not set";
   EXPECT_EQ(ui_.questions.back(), "Choose a contact");
   mail_->calls.clear();
   EXPECT_EQ(Run(vm::CM_MODIFY_CONTACT, {{vm::ARG_FREE, "zed"}}), 0);
