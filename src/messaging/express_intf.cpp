@@ -31,23 +31,16 @@ constexpr uint32_t kColumns[] = {
     0x3A24001F,  // business fax number
 };
 
-// The contact's field of a string property, by the property's identifier.
-struct FieldOf {
-  uint32_t id;
-  size_t offset;
-  size_t capacity;
+// The contact's field of each string property.
+constexpr ContactFieldOf kFields[] = {
+    {0x3001, offsetof(ContactEntry, displayName), sizeof(ContactEntry::displayName), false},
+    {0x3003, offsetof(ContactEntry, email), sizeof(ContactEntry::email), true},
+    {0x3A08, offsetof(ContactEntry, businessPhone), sizeof(ContactEntry::businessPhone), false},
+    {0x3A09, offsetof(ContactEntry, homePhone), sizeof(ContactEntry::homePhone), false},
+    {0x3A1C, offsetof(ContactEntry, mobilePhone), sizeof(ContactEntry::mobilePhone), false},
+    {0x3A15, offsetof(ContactEntry, postalAddress), sizeof(ContactEntry::postalAddress), false},
+    {0x3A24, offsetof(ContactEntry, businessFax), sizeof(ContactEntry::businessFax), false},
 };
-constexpr FieldOf kFields[] = {
-    {0x3001, offsetof(ContactEntry, displayName), sizeof(ContactEntry::displayName)},
-    {0x3003, offsetof(ContactEntry, email), sizeof(ContactEntry::email)},
-    {0x3A08, offsetof(ContactEntry, businessPhone), sizeof(ContactEntry::businessPhone)},
-    {0x3A09, offsetof(ContactEntry, homePhone), sizeof(ContactEntry::homePhone)},
-    {0x3A1C, offsetof(ContactEntry, mobilePhone), sizeof(ContactEntry::mobilePhone)},
-    {0x3A15, offsetof(ContactEntry, postalAddress), sizeof(ContactEntry::postalAddress)},
-    {0x3A24, offsetof(ContactEntry, businessFax), sizeof(ContactEntry::businessFax)},
-};
-
-bool Readable(const char* path) { return path != nullptr && OpenFileUtf8(path, "rb") != nullptr; }
 
 }  // namespace
 
@@ -57,15 +50,7 @@ void StoreWabProperty(ContactEntry& contact, const MapiProperty& property) {
                static_cast<uint32_t>(property.bytes.size()));
     return;
   }
-  for (const FieldOf& f : kFields) {
-    if (f.id != property.tag >> 16) continue;
-    char* field = reinterpret_cast<char*>(&contact) + f.offset;
-    std::string text;
-    if (!MapiPropertyText(property, f.capacity, text)) return;
-    SetContactField(field, f.capacity, text.c_str());
-    if (f.id == 0x3003) StripRecipientPrefix(field);
-    return;
-  }
+  StoreContactText(contact, property, kFields, sizeof kFields / sizeof kFields[0]);
 }
 
 CExpressIntf::CExpressIntf(std::unique_ptr<ExpressLibraries> libraries) : libs_(std::move(libraries)) {}
@@ -170,7 +155,7 @@ int32_t CExpressIntf::AddAppointment(const char*, const TimeFields&, const char*
 int32_t CExpressIntf::SendEmail(const char* const* recipients, int recipientCount, const char* subject,
                                 const char* const* attachments, int attachmentCount, const char* body) {
   for (int i = 0; i < attachmentCount; ++i) {
-    if (!Readable(attachments[i])) {
+    if (!FileReadable(attachments[i])) {
       Log(1, LOG_FILE_AND_DEBUGGER, "SendEmail Error the file %s is not accessable\n",
           attachments[i] != nullptr ? attachments[i] : "");
       return -1;

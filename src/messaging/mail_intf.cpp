@@ -6,6 +6,7 @@
 
 #include "language/string_table.h"
 #include "support/ascii.h"
+#include "support/files_edge.h"
 #include "support/log.h"
 #include "support/text.h"
 
@@ -187,6 +188,8 @@ void StripRecipientPrefix(char* field) {
   const char* rest = at + strlen(kMarker);
   memmove(field, rest, strlen(rest) + 1);
 }
+
+bool FileReadable(const char* path) { return path != nullptr && OpenFileUtf8(path, "rb") != nullptr; }
 
 void SetContactField(char* field, size_t capacity, const char* text) {
   if (field == nullptr || capacity == 0) return;

@@ -76,6 +76,9 @@ int CompareEntryIds(const EntryId& a, const EntryId& b);
 // only what follows "recipients/cn=" (any case); other texts stay as they are.
 void StripRecipientPrefix(char* field);
 
+// Whether path names a file that opens for reading (what a client can attach).
+bool FileReadable(const char* path);
+
 // Copies text into a contact's field of capacity bytes, cut at capacity - 1 and
 // zero-filled behind it (nullptr leaves the field empty).
 void SetContactField(char* field, size_t capacity, const char* text);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "arguments/contacts.h"
+
 namespace vm {
 
 inline constexpr uint32_t kPropTypeUnicode = 0x001F;
@@ -28,5 +30,19 @@ std::string CutAtCharacter(std::string text, size_t limit);
 // as UTF-8 cut at a character boundary, an 8-bit one byte for byte up to its
 // first NUL, both within capacity - 1 bytes. False for any other type.
 bool MapiPropertyText(const MapiProperty& property, size_t capacity, std::string& text);
+
+// Where a client's string property goes in a contact: the property's
+// identifier, the field, and whether the field holds an address (which loses a
+// directory prefix).
+struct ContactFieldOf {
+  uint32_t id;
+  size_t offset;
+  size_t capacity;
+  bool address;
+};
+
+// Stores property into the contact's field that table names for its
+// identifier; properties of no listed field, or of no string type, are ignored.
+void StoreContactText(ContactEntry& contact, const MapiProperty& property, const ContactFieldOf* table, size_t count);
 
 }  // namespace vm

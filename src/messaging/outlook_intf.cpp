@@ -24,21 +24,16 @@ constexpr uint32_t kPropLongTermEntryIdTag = 0x66700102;
 constexpr size_t kItemSubjectMax = 63;  // characters of a task's or an appointment's subject
 constexpr size_t kPathMax = 260;
 
-// A contact field of a string property, by the property's identifier.
-struct FieldOf {
-  uint32_t id;
-  size_t offset;
-  size_t capacity;
-};
-constexpr FieldOf kFields[] = {
-    {0x3001, offsetof(ContactEntry, displayName), sizeof(ContactEntry::displayName)},
-    {0x3A08, offsetof(ContactEntry, businessPhone), sizeof(ContactEntry::businessPhone)},
-    {0x3A09, offsetof(ContactEntry, homePhone), sizeof(ContactEntry::homePhone)},
-    {0x3A1C, offsetof(ContactEntry, mobilePhone), sizeof(ContactEntry::mobilePhone)},
-    {0x3A24, offsetof(ContactEntry, businessFax), sizeof(ContactEntry::businessFax)},
-    {0x3A15, offsetof(ContactEntry, postalAddress), sizeof(ContactEntry::postalAddress)},
-    {kNamedEmail1Address, offsetof(ContactEntry, email), sizeof(ContactEntry::email)},
-    {0x3003, offsetof(ContactEntry, altEmail), sizeof(ContactEntry::altEmail)},
+// The contact's field of each string property; e-mail 1 under its number.
+constexpr ContactFieldOf kFields[] = {
+    {0x3001, offsetof(ContactEntry, displayName), sizeof(ContactEntry::displayName), false},
+    {0x3A08, offsetof(ContactEntry, businessPhone), sizeof(ContactEntry::businessPhone), false},
+    {0x3A09, offsetof(ContactEntry, homePhone), sizeof(ContactEntry::homePhone), false},
+    {0x3A1C, offsetof(ContactEntry, mobilePhone), sizeof(ContactEntry::mobilePhone), false},
+    {0x3A24, offsetof(ContactEntry, businessFax), sizeof(ContactEntry::businessFax), false},
+    {0x3A15, offsetof(ContactEntry, postalAddress), sizeof(ContactEntry::postalAddress), false},
+    {kNamedEmail1Address, offsetof(ContactEntry, email), sizeof(ContactEntry::email), true},
+    {0x3003, offsetof(ContactEntry, altEmail), sizeof(ContactEntry::altEmail), true},
 };
 
 bool Given(const char* text) { return text != nullptr && *text != '\0'; }
@@ -48,8 +43,6 @@ std::u16string Wide(const char* text, size_t capacity) { return Utf8ToUtf16(text
 
 MapiProperty Unicode(uint32_t id, const std::u16string& value) { return {id << 16 | kPropTypeUnicode, "", value}; }
 MapiProperty String8(uint32_t id, const char* value) { return {id << 16 | kPropTypeString8, value, u""}; }
-
-bool Readable(const char* path) { return path != nullptr && OpenFileUtf8(path, "rb") != nullptr; }
 
 // A task's or an appointment's text: the subject alone when short, else its
 // first 63 characters as the subject and the whole text as the body.
@@ -105,15 +98,7 @@ std::vector<MapiProperty> ContactChangeValues(const ContactChange& change, const
 }
 
 void StoreMapiContactProperty(ContactEntry& contact, const MapiProperty& property) {
-  for (const FieldOf& f : kFields) {
-    if (f.id != property.tag >> 16) continue;
-    char* field = reinterpret_cast<char*>(&contact) + f.offset;
-    std::string text;
-    if (!MapiPropertyText(property, f.capacity, text)) return;
-    SetContactField(field, f.capacity, text.c_str());
-    if (field == contact.email || field == contact.altEmail) StripRecipientPrefix(field);
-    return;
-  }
+  StoreContactText(contact, property, kFields, sizeof kFields / sizeof kFields[0]);
 }
 
 std::u16string JoinRecipients(const char* const* texts, int count, size_t capacity) {
@@ -380,7 +365,7 @@ int32_t COutlookIntf::SendEmail(const char* const* recipients, int recipientCoun
       attachmentCount = 0;
       break;
     }
-    if (!Readable(attachments[i])) {
+    if (!FileReadable(attachments[i])) {
       Log(1, LOG_FILE_AND_DEBUGGER, "SendEmail Error the file %s is not accessable\n", attachments[i]);
       return -1;
     }
