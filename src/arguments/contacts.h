@@ -43,6 +43,11 @@ class ContactLookup {
   virtual int EntriesGetEntryByName(const char* name, const ContactEntry** out, int capacity) = 0;
 };
 
+// lookup's EntriesGetEntryByName, for a name as typed in a sentence: a name with
+// a possessive ending ("ann's", "ann’s", "james'") that finds no contact is
+// looked up once more without that ending ("what is ann's phone number").
+int FindContactsByName(ContactLookup& lookup, const char* name, const ContactEntry** out, int capacity);
+
 // Resolves name to one contact (copied into contact): 1, or 0 when there is no
 // mail interface (no message), no contact matches (string 50066 in result) or
 // the user cancels the choice among several (string 50004 in result).

@@ -12,9 +12,9 @@
 
 #include "arguments/contacts.h"
 #include "arguments/language_table.h"
-#include "language/recent_file.h"
 #include "arguments/split_list.h"
 #include "arguments/time_parser.h"
+#include "language/recent_file.h"
 #include "language/settings.h"
 #include "language/string_table.h"
 #include "language/vocabulary.h"
@@ -150,11 +150,24 @@ void TerminateFields(ContactEntry& c) {
   c.postalAddress[sizeof c.postalAddress - 1] = '\0';
 }
 
+// The length of name without its possessive ending, or its whole length.
+size_t WithoutPossessive(const char* name) {
+  const size_t n = strlen(name);
+  auto endsWith = [&](const char* tail) {
+    const size_t t = strlen(tail);
+    return n > t && EqualsNoCase(name + n - t, tail);
+  };
+  if (endsWith("'s")) return n - 2;
+  if (endsWith("\xE2\x80\x99s")) return n - 4;  // with the typographic apostrophe
+  if (endsWith("s'")) return n - 1;
+  return n;
+}
+
 ContactFound LookUpContact(const char* name, ContactEntry& contact, ExecResult& result) {
   ContactLookup* lookup = Seam<ContactLookup>::Current();
   if (lookup == nullptr || name == nullptr) return ContactFound::No;
   const ContactEntry* found[kContactMatchMax] = {};
-  int count = lookup->EntriesGetEntryByName(name, found, kContactMatchMax);
+  int count = FindContactsByName(*lookup, name, found, kContactMatchMax);
   if (count > kContactMatchMax) count = kContactMatchMax;
   for (int i = 0; i < count; ++i) {
     if (found[i] == nullptr) count = i;
@@ -272,6 +285,14 @@ int IsPhoneNumber(const char* text) {
     if (strchr("0123456789- +.()", *p) == nullptr) return 0;
   }
   return 1;
+}
+
+int FindContactsByName(ContactLookup& lookup, const char* name, const ContactEntry** out, int capacity) {
+  const int count = lookup.EntriesGetEntryByName(name, out, capacity);
+  if (count != 0 || name == nullptr) return count;
+  const size_t stem = WithoutPossessive(name);
+  if (stem == strlen(name)) return 0;
+  return lookup.EntriesGetEntryByName(std::string(name, stem).c_str(), out, capacity);
 }
 
 int FindContact(const char* name, ContactEntry& contact, ExecResult& result) {

@@ -207,7 +207,7 @@ int32_t Cards(CMailIntf& mail, const Args& args, ExecResult& result) {
   result.text[0] = '\0';
   if (args.values.empty()) return 1;
   const ContactEntry* found[kContactMatchMax] = {};
-  const int count = mail.EntriesGetEntryByName(ValueOf(*args.values[0]), found, kContactMatchMax);
+  const int count = FindContactsByName(mail, ValueOf(*args.values[0]), found, kContactMatchMax);
   for (int i = 0; i < count; ++i) {
     if (strlen(result.text) + 100 > sizeof result.text) break;
     FormatContact(*found[i], result.text, sizeof result.text);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "arguments/contacts.h"
-#include "language/recent_file.h"
 #include "arguments/split_list.h"
 #include "common/envelope_fixture.h"
 #include "common/scripted_ui.h"
 #include "common/test_env.h"
+#include "language/recent_file.h"
 #include "language/settings.h"
 #include "language/string_table.h"
 #include "language/vocabulary.h"
@@ -498,6 +498,40 @@ TEST_F(VerifierTest, FindContactOutcomes) {
   contacts.noList = true;  // an interface without a contact list
   EXPECT_EQ(vm::FindContact("bob", found, result_), 0);
   EXPECT_STREQ(result_.text, "Nobody matches bob");
+}
+
+// A name typed as a possessive ("what is bob's phone number") finds the contact
+// without its ending, only when the name as typed finds nobody.
+TEST_F(VerifierTest, PossessiveNamesAreLookedUpWithoutTheirEnding) {
+  FakeContacts contacts;
+  contacts.entries.push_back(Contact("Bob's Garage", "garage@example.com", "555-0199"));
+  struct Case {
+    const char* typed;
+    const char* found;  // the first contact found, "" for none
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      {"bob's", "Bob's Garage", {"bob's"}},  // the name as typed comes first
+      {"carol's", "Carol King", {"carol's", "carol"}},
+      {"CAROL'S", "Carol King", {"CAROL'S", "CAROL"}},
+      {"carol\xE2\x80\x99s", "Carol King", {"carol\xE2\x80\x99s", "carol"}},
+      {"king s'", "", {"king s'", "king s"}},
+      {"joan baez'", "", {"joan baez'"}},  // no "s" before the apostrophe
+      {"zed's", "", {"zed's", "zed"}},
+      {"'s", "Bob's Garage", {"'s"}},  // found as typed; alone it is no possessive
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    contacts.asked.clear();
+    const vm::ContactEntry* found[vm::kContactMatchMax] = {};
+    const int n = vm::FindContactsByName(contacts, c.typed, found, vm::kContactMatchMax);
+    EXPECT_EQ(n > 0 ? std::string(found[0]->displayName) : "", c.found);
+    EXPECT_EQ(contacts.asked, c.asked);
+  }
+  // The verifiers resolve names through the same lookup.
+  vm::ContactEntry carol{};
+  EXPECT_EQ(vm::FindContact("carol's", carol, result_), 1);
+  EXPECT_STREQ(carol.email, "carol@example.com");
 }
 
 TEST_F(VerifierTest, WithoutMailInterfaceNamesAreNotFoundSilently) {

@@ -235,6 +235,9 @@ TEST_F(MailExecTest, ContactsAddedChangedAndShown) {
   EXPECT_NE(strstr(result_.text, "Name = Ann Lee"), nullptr);
   EXPECT_NE(strstr(result_.text, "Name = Anna Berg"), nullptr);
   EXPECT_EQ(strstr(result_.text, "Bob"), nullptr);
+  // "what is bob's phone number": the possessive finds the contact.
+  EXPECT_EQ(Run(vm::CM_GETPHONE, {{vm::ARG_CONTACT_PERSON, "bob's"}}), 1);
+  EXPECT_NE(strstr(result_.text, "Name = Bob"), nullptr);
 }
 
 TEST_F(MailExecTest, AClientWithoutTheOperationSaysSo) {
