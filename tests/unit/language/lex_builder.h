@@ -5,7 +5,10 @@
 
 #include "common/envelope_fixture.h"
 #include "common/test_env.h"
+#include "language/parser.h"
 #include "language/template_tree.h"
+#include "language/vocabulary.h"
+#include "support/tagged_line.h"
 
 namespace vmtest {
 
@@ -20,6 +23,20 @@ inline int BuildTree(const ScopedTempDir& dir, const std::string& plain, std::st
   if (path != nullptr) *path = p;
   if (vm::InitParser(p.c_str(), nullptr, true) != 1) return -1;
   return vm::InitParser(p.c_str(), nullptr, false);
+}
+
+// Parses sentence as the bar does: "COMMAND|argument|argument" for the command
+// matched and its filled arguments' texts; "" when no command matches.
+inline std::string ParsedText(const std::string& sentence) {
+  vm::ParseSession& s = vm::g_ParseSession;
+  s = vm::ParseSession{};
+  vm::CmdTemplate* t = vm::ParseCommandStr(s, sentence.c_str());
+  if (t == nullptr) return "";
+  std::string out = vm::KeyToName(t->command, vm::kCommandTypes);
+  for (const vm::ArgValue& a : s.args) {
+    if (a.filled) out += "|" + std::string(a.text);
+  }
+  return out;
 }
 
 }  // namespace vmtest

@@ -24,18 +24,7 @@ class ParserTest : public ::testing::Test {
   }
   void TearDown() override { vm::FreeParser(); }
 
-  // The matched command ("" for none) and the argument texts.
-  std::string Parse(const std::string& sentence) {
-    vm::ParseSession& s = vm::g_ParseSession;
-    memset(&s, 0, sizeof s);
-    vm::CmdTemplate* t = vm::ParseCommandStr(s, sentence.c_str());
-    if (t == nullptr) return "";
-    std::string out = vm::KeyToName(t->command, vm::kCommandTypes);
-    for (const vm::ArgValue& a : s.args) {
-      if (a.filled) out += "|" + std::string(a.text);
-    }
-    return out;
-  }
+  static std::string Parse(const std::string& sentence) { return vmtest::ParsedText(sentence); }
 
   vmtest::ScopedLog log_;
   vmtest::ScopedTempDir dir_;

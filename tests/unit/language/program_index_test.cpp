@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "common/test_env.h"
+#include "language/index_folders.h"
 #include "language/lex_builder.h"
 #include "language/template_tree.h"
 #include "language/vocabulary.h"
@@ -23,23 +23,7 @@ namespace {
 using vmtest::ScopedRegValue;
 using vmtest::ScopedTempDir;
 
-constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-// The machine's own program folders are kept out of the tests' index.
-class NoSystemFolders final : public vm::IndexSystemFolders {
- public:
-  bool WindowsFolder(std::string& folder) override { return Give(windows, folder); }
-  bool SystemFolder(std::string&) override { return false; }
-  bool PathVariable(std::string& path) override { return Give(pathVariable, path); }
-  std::string windows;
-  std::string pathVariable;
-
- private:
-  static bool Give(const std::string& value, std::string& out) {
-    out = value;
-    return !value.empty();
-  }
-};
+using vmtest::kShellFolders;
 
 class ProgramIndexTest : public ::testing::Test {
  protected:
@@ -50,10 +34,6 @@ class ProgramIndexTest : public ::testing::Test {
                                                "<Word>uninstall</>\n</Section>\n");
     ASSERT_EQ(vm::LoadWords(words.c_str()), 1);
     lex_ = vmtest::WriteEnveloped(dir_, "Lex.xml", vmtest::LexBlock("CM_CALC", "calculate *", "ARG_CALC_INPUT"));
-    for (const char* name : {"Desktop", "Common Desktop", "Programs", "Common Programs", "Recent"}) {
-      blank_.emplace_back(vm::RegRoot::CurrentUser, kShellFolders, name, "");
-      vmtest::DeleteRegValue(vm::RegRoot::CurrentUser, kShellFolders, name);
-    }
   }
   void TearDown() override { vm::FreeParser(); }
 
@@ -79,9 +59,8 @@ class ProgramIndexTest : public ::testing::Test {
   vmtest::ScopedLog log_;
   ScopedTempDir dir_;
   std::string lex_;
-  std::deque<ScopedRegValue> blank_;
-  NoSystemFolders system_;
-  vm::ScopedSeam<vm::IndexSystemFolders> useSystem_{system_};
+  vmtest::OwnIndexFolders folders_;
+  vmtest::NoSystemFolders& system_ = folders_.system;
 };
 
 TEST_F(ProgramIndexTest, EachFolderKindGivesItsNames) {
