@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/envelope_fixture.h"
 #include "common/test_env.h"
@@ -511,6 +513,77 @@ TEST_F(ShippedPhrasingsTest, EveryTemplateArgumentIsTakenByItsCommand) {
       EXPECT_TRUE(taken) << vm::KeyToName(type, vm::kArgTypes);
     }
   }
+}
+
+// The tokens of a pattern: words, "*", and groups as their first alternative.
+std::vector<std::vector<std::string>> PatternPlaces(const std::string& pattern) {
+  std::vector<std::vector<std::string>> places;
+  std::istringstream in(pattern);
+  std::string token;
+  bool group = false;
+  while (in >> token) {
+    if (token[0] == '[') {
+      group = true;
+      places.emplace_back();
+    } else if (token[0] == ']') {
+      group = false;
+    } else if (token[0] != '|') {
+      if (!group) places.emplace_back();
+      places.back().push_back(token);
+    }
+  }
+  return places;
+}
+
+// Asking politely does not change what a sentence means: each sentence that
+// starts with a verb the polite forms know reads the same after "please",
+// "velmarin", "can you", "could you please", "i want to" and "i'd like to",
+// where the longer pattern still fits in 10 words.
+TEST_F(ShippedPhrasingsTest, PoliteFormsMeanWhatTheSentenceMeans) {
+  std::set<std::string> politeVerbs, wantVerbs;
+  for (int i = 0; i < vm::TemplateCount(); ++i) {
+    const auto places = PatternPlaces(vm::TemplateRecord(i)->text);
+    if (places.size() > 1 && places[0] == std::vector<std::string>{"please", "velmarin"}) {
+      politeVerbs.insert(places[1].begin(), places[1].end());
+    }
+    if (places.size() > 3 && places[0] == std::vector<std::string>{"i"} &&
+        places[2] == std::vector<std::string>{"to"}) {
+      wantVerbs.insert(places[3].begin(), places[3].end());
+    }
+  }
+  ASSERT_GT(politeVerbs.size(), 50u);
+  int checked = 0;
+  for (int i = 0; i < vm::TemplateCount(); ++i) {
+    const vm::CmdTemplate* t = vm::TemplateRecord(i);
+    if (t->command == vm::CM_CMD_SHELL) continue;  // its program is the sentence's first word
+    const auto places = PatternPlaces(t->text);
+    std::string sentence;
+    int star = 0;
+    for (const auto& place : places) {
+      sentence += sentence.empty() ? "" : " ";
+      sentence += place[0] == "*" ? "x" + std::to_string(++star) : place[0];
+    }
+    const std::string meaning = Parse(sentence);
+    SCOPED_TRACE(sentence);
+    for (const std::string& verb : places[0]) {
+      const std::string rest =
+          sentence.substr(sentence.find(' ') == std::string::npos ? sentence.size() : sentence.find(' '));
+      const struct {
+        const std::set<std::string>& verbs;
+        const char* prefix;
+        size_t words;
+      } forms[] = {{politeVerbs, "please ", 1},  {politeVerbs, "velmarin ", 1},
+                   {politeVerbs, "can you ", 2}, {politeVerbs, "could you please ", 3},
+                   {wantVerbs, "i want to ", 3}, {wantVerbs, "i'd like to ", 3}};
+      for (const auto& f : forms) {
+        if (!f.verbs.count(verb) || places.size() + f.words > 10) continue;
+        if (verb == "go" && &f.verbs == &wantVerbs) continue;  // "i want to go to" asks for a route
+        EXPECT_EQ(Parse(f.prefix + verb + rest), meaning) << f.prefix << verb << rest;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 TEST_F(ShippedPhrasingsTest, NaturalSentencesReachTheirCommandsWithCleanArguments) {
