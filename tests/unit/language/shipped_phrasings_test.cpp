@@ -122,6 +122,7 @@ const Phrase kPhrases[] = {
     {"change contact mary email mary@new.example.com", "MODIFY_CONTACT|mary|mary@new.example.com"},
     {"change mary's email to mary@new.example.com", "MODIFY_CONTACT|mary's|mary@new.example.com"},
     {"update the phone number of bob to 555-987-6543", "MODIFY_CONTACT|bob|555-987-6543"},
+    // A name typed with "'s" finds its contact without it (FindContactsByName).
     {"what is ann's phone number", "GETPHONE|ann's"},
     {"what's the phone number of ann lee", "GETPHONE|ann lee"},
     {"find bob's mobile number", "GETPHONE|bob's"},
