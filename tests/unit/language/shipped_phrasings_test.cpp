@@ -449,6 +449,12 @@ const Phrase kPhrases[] = {
     {"paris travel guide", "TRAVEL|paris"},
     {"imagine lyrics", "LYRICS|imagine"},
     {"movies with tom hanks", "MOVIES|tom hanks"},
+    {"legal definition of fraud", "LAW|fraud"},
+    {"please search the encyclopedia for rome", "REFERENCE|rome"},
+    {"change the carrier for 555-123-4567", "SMS_CARRIER|555-123-4567"},
+    {"phone carrier", "SMS_CARRIER"},
+    {"search stackoverflow for python lists", "WEB_2|python lists"},
+    {"tracert example.com", "CMD_SHELL|example.com"},
 };
 // clang-format on
 
