@@ -1,13 +1,20 @@
-// The parser's walk is greedy and never backtracks: among the children of the
-// current node an exact word beats "*"; a "*" node collects every word up to the
-// first one that equals one of its own children; argument indexes stop at 3. A
-// node that carries an indexed program's command line takes the rest of the
-// sentence as that program's argument.
+// A sentence is read in three steps. A launch verb ("open", "run", ...) in front
+// of an indexed program's name starts the program. Otherwise the tree walk reads
+// it: greedy, never backtracking; among the children of the current node an
+// exact word beats "*"; a "*" node collects every word up to the first one that
+// equals one of its own children; argument indexes stop at 3; a node that
+// carries an indexed program's command line takes the rest of the sentence as
+// that program's argument. Then the ranked readings (reading.cpp) are weighed:
+// the walk's reading stands when its arguments fit their types; otherwise, and
+// when the walk found nothing, the best ranked reading is taken.
 #include "language/parser.h"
 
 #include <cstring>
 #include <exception>
+#include <string>
 
+#include "language/reading.h"
+#include "language/words.h"
 #include "support/log.h"
 #include "support/process_state.h"
 #include "support/text.h"
@@ -28,19 +35,30 @@ CmdTemplate g_builtIns[3] = {
 // The words of the sentence point into this working copy.
 char g_workCopy[260];
 
+// A template read with other argument types than its own (a time found at the
+// end of another free part): a copy the command runs with.
+CmdTemplate g_readingTemplate;
+Readings g_readings;
+
 const ProcessStateReset kReset([] {
   g_ParseSession = ParseSession{};
   g_RebuildLanguageData = false;
   g_builtIns[BUILTIN_SHELL].text[0] = '\0';
   g_workCopy[0] = '\0';
+  g_readingTemplate = CmdTemplate{};
+  g_readings.count = 0;
+  g_readings.plainFound = false;
 });
 
 bool IsStar(const WordNode* node) { return strcmp(node->Word, "*") == 0; }
 
 bool SameWord(const char* word, const WordNode* node) { return CompareNoCase(word, node->Word) == 0; }
 
+// Quiet while a launch verb's program is looked for: that walk may fail.
+bool g_quietWalk = false;
+
 void NotInLexicon(ParseSession& parse, int level, const char* word) {
-  Log(level, LOG_FILE_AND_DEBUGGER, "ParseCommand:: %s not in Lexicon\n", word);
+  if (!g_quietWalk) Log(level, LOG_FILE_AND_DEBUGGER, "ParseCommand:: %s not in Lexicon\n", word);
   ClearArgs(parse);
 }
 
@@ -185,7 +203,10 @@ struct Walk {
 
 }  // namespace
 
-CmdTemplate* ParseCommand(ParseSession& parse) {
+namespace {
+
+// The tree walk over the session's words.
+CmdTemplate* WalkTree(ParseSession& parse) {
   Walk walk(parse);
   for (int i = 0; i < parse.wordCount; ++i) {
     const char* w = parse.words[i];
@@ -216,6 +237,92 @@ CmdTemplate* ParseCommand(ParseSession& parse) {
   }
   ClearArgs(parse);
   return nullptr;
+}
+
+bool IsProgram(const CmdTemplate* t) { return t == BuiltInTemplateRecord(BUILTIN_SHELL); }
+
+// "open notepad", "please run paint", "start microsoft word": the words after
+// the openings and a launch verb walk to an indexed program (a vendor word the
+// index cut from its name may stand before it). The program, or nullptr.
+CmdTemplate* LaunchedProgram(ParseSession& parse) {
+  const int count = parse.wordCount;
+  const int start = OpeningWords(parse.words, count);
+  const int verb = SectionPhraseAt(WORDS_LAUNCH, parse.words + start, count - start);
+  if (verb == 0 && start == 0) return nullptr;
+  int rest = start + verb;
+  for (int vendor = 0; vendor < 2 && rest < count; ++vendor) {
+    ParseSession sub;
+    memset(&sub, 0, sizeof sub);
+    sub.wordCount = count - rest;
+    for (int i = 0; i < sub.wordCount; ++i) sub.words[i] = parse.words[rest + i];
+    g_quietWalk = true;
+    CmdTemplate* t = WalkTree(sub);
+    g_quietWalk = false;
+    if (IsProgram(t)) {
+      memcpy(parse.args, sub.args, sizeof parse.args);
+      return t;
+    }
+    // A Jump word ("microsoft ") is cut from names before they are indexed.
+    bool isVendor = false;
+    for (int j = 0; const char* w = SectionWord(WORDS_JUMP, j); ++j) {
+      std::string trimmed(w);
+      while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+      isVendor |= !trimmed.empty() && CompareNoCase(parse.words[rest], trimmed.c_str()) == 0;
+    }
+    if (!isVendor) break;
+    ++rest;
+  }
+  return nullptr;
+}
+
+// Puts a reading's arguments into the session; the template to run.
+CmdTemplate* ApplyReading(ParseSession& parse, const Reading& r) {
+  ClearArgs(parse);
+  for (int k = 0; k < r.argCount && k < kMaxArgs; ++k) {
+    CopyBounded(parse.args[k].text, sizeof parse.args[k].text, r.texts[k]);
+    parse.args[k].filled = 1;
+    parse.args[k].type = r.types[k];
+  }
+  if (r.commandLine != nullptr) {
+    CmdTemplate* shell = BuiltInTemplateRecord(BUILTIN_SHELL);
+    CopyBounded(shell->text, sizeof shell->text, r.commandLine);
+    parse.args[0].type = ARG_USER_CMD;
+    return shell;
+  }
+  bool same = true;
+  for (int k = 0; k < kMaxArgs; ++k) {
+    const int32_t type = k < r.argCount ? r.types[k] : ARG_NONE;
+    if (type != r.tmpl->argTypes[k] && !(k >= r.argCount && r.tmpl->argTypes[k] == ARG_NONE)) same = false;
+    if (k >= r.argCount) break;
+  }
+  if (same) return r.tmpl;
+  g_readingTemplate = *r.tmpl;
+  for (int k = 0; k < kMaxArgs; ++k) g_readingTemplate.argTypes[k] = k < r.argCount ? r.types[k] : ARG_NONE;
+  return &g_readingTemplate;
+}
+
+}  // namespace
+
+const Readings& LastReadings() { return g_readings; }
+
+CmdTemplate* ParseCommand(ParseSession& parse) {
+  g_readings.count = 0;
+  g_readings.plainFound = false;
+  if (CmdTemplate* program = LaunchedProgram(parse)) return program;
+  CmdTemplate* walked = WalkTree(parse);
+  if (IsProgram(walked)) return walked;
+  RankReadings(parse.words, parse.wordCount, g_readings);
+  const Readings& r = g_readings;
+  if (walked != nullptr) {
+    // The walk's reading stands unless another scores better: its arguments do
+    // not fit, or it entered by a leading "*" that swallowed an opening.
+    if (!r.plainFound) return walked;
+    if (r.count == 0 || r.best[0].score <= r.plain.score) return ApplyReading(parse, r.plain);
+  } else if (r.count == 0 || r.best[0].matched == 0) {
+    return nullptr;
+  }
+  Log(3, LOG_FILE_AND_DEBUGGER, "ParseCommand:: read with score %d\n", r.best[0].score);
+  return ApplyReading(parse, r.best[0]);
 }
 
 CmdTemplate* ParseCommandStr(ParseSession& parse, const char* sentence) {

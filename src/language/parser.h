@@ -3,6 +3,7 @@
 #pragma once
 
 #include "language/parse_session.h"
+#include "language/reading.h"
 #include "language/template_tree.h"
 
 namespace vm {
@@ -25,8 +26,13 @@ int ChopWords(char* words[], char* sentence);
 // word, empties the argument.
 void FillArg(ParseSession& parse, int index, const char* word);
 void ClearArgs(ParseSession& parse);
-// Walks the tree with the session's words; the matched template or nullptr.
+// Reads the session's words: a launch verb before a program, the tree walk,
+// then the ranked readings; the template to run, or nullptr. The template may
+// be a copy of the one read, with the argument types of the reading.
 CmdTemplate* ParseCommand(ParseSession& parse);
+// The ranked readings the last ParseCommand weighed (none when a program was
+// found by name), for whoever wants to see how a sentence was understood.
+const Readings& LastReadings();
 // Copies and chops the sentence (UTF-8) into the session, then ParseCommand.
 CmdTemplate* ParseCommandStr(ParseSession& parse, const char* sentence);
 

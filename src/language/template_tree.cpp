@@ -59,6 +59,21 @@ struct ChildIndex {
 };
 std::unordered_map<const WordNode*, ChildIndex> g_childIndex;
 
+// Templates whose pattern ends where a later one with other argument types
+// ends ("what is *" as a search and as a calculation): the node carries the
+// later, as with any pattern written twice, and the earlier stays reachable as
+// its alternative, so that the parser can choose by what the words are. Kept by
+// template, not by node: first-level nodes move when the level is sorted. The
+// types are known only once a block's <Args> are read: till then a pair is
+// unsettled, and a pair of the same types is a pattern written twice.
+struct Alternative {
+  const CmdTemplate* primary;
+  CmdTemplate* alternative;
+  const char* word;  // the end node's word, for the log; valid while Lex.xml is read
+  bool settled;
+};
+std::vector<Alternative> g_alternatives;
+
 void ForgetChildIndex() { std::unordered_map<const WordNode*, ChildIndex>().swap(g_childIndex); }
 
 std::string_view NodeWord(const WordNode* node) {
@@ -88,6 +103,48 @@ void EmptyTree() {
   g_poolUsed = 0;
   g_firstIndex.clear();
   ForgetChildIndex();
+  g_alternatives.clear();
+}
+
+bool SameTypes(const CmdTemplate& a, const CmdTemplate& b) {
+  return memcmp(a.argTypes, b.argTypes, sizeof a.argTypes) == 0;
+}
+
+// record takes node's place as the template its path ends with; the earlier
+// one (with its own alternatives) waits to be settled as record's alternative.
+void MarkEnd(WordNode* node, CmdTemplate* record) {
+  CmdTemplate* earlier = node->pTmplEntry;
+  node->pTmplEntry = record;
+  if (earlier == nullptr) return;
+  if (earlier == record) {
+    Log(2, LOG_FILE_AND_DEBUGGER, "Entry %s template already in use\n", node->Word);
+    return;
+  }
+  for (Alternative& a : g_alternatives) {
+    if (a.primary == earlier) a.primary = record;
+  }
+  g_alternatives.push_back(Alternative{record, earlier, node->Word, false});
+}
+
+// record's argument types are read: what it took the place of either stays as
+// its alternative or, of the same types, was written twice.
+void SettleAlternatives(const CmdTemplate* record) {
+  for (size_t i = 0; i < g_alternatives.size();) {
+    Alternative& a = g_alternatives[i];
+    if (a.primary != record || a.settled) {
+      ++i;
+      continue;
+    }
+    if (SameTypes(*a.alternative, *record)) {
+      Log(2, LOG_FILE_AND_DEBUGGER, "Entry %s template already in use\n", a.word);
+      g_alternatives.erase(g_alternatives.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    Log(3, LOG_FILE_AND_DEBUGGER, "Entry %s also read by a template of other types\n", a.word);
+    a.word = nullptr;
+    a.settled = true;
+    ++i;
+  }
 }
 
 void SortFirstLevel() {
@@ -274,11 +331,16 @@ int ParseTemplate(CmdTemplate* record, const char* text, const char* commandLine
   const LevelList& last = levels[level - 1];
   for (int i = 0; i < last.count; ++i) {
     WordNode* node = last.nodes[i];
-    if (node->pTmplEntry != nullptr || node->Command != nullptr) {
-      Log(2, LOG_FILE_AND_DEBUGGER, "Entry %s template already in use\n", node->Word);
+    if (record != nullptr) {
+      if (node->Command != nullptr) Log(2, LOG_FILE_AND_DEBUGGER, "Entry %s template already in use\n", node->Word);
+      MarkEnd(node, record);
     }
-    if (record != nullptr) node->pTmplEntry = record;
-    if (commandLine != nullptr) node->Command = commandLine;
+    if (commandLine != nullptr) {
+      if (node->pTmplEntry != nullptr || node->Command != nullptr) {
+        Log(2, LOG_FILE_AND_DEBUGGER, "Entry %s template already in use\n", node->Word);
+      }
+      node->Command = commandLine;
+    }
   }
   return 1;
 }
@@ -358,6 +420,7 @@ int ReadLex(const char* path, bool sizing) {
           }
           record->argTypes[count++] = type;
         }
+        if (ok && !sizing) SettleAlternatives(record);
         state = LexState::End;
         break;
       }
@@ -431,9 +494,20 @@ void FreeParser() {
   std::vector<CmdTemplate>().swap(g_templates);
   g_firstIndex.clear();
   ForgetChildIndex();
+  g_alternatives.clear();
   g_firstUsed = 0;
   g_poolUsed = 0;
   g_templateCount = 0;
+}
+
+int TemplatesEndingAt(const WordNode* node, CmdTemplate** out, int capacity) {
+  if (node == nullptr || node->pTmplEntry == nullptr || capacity < 1) return 0;
+  int n = 0;
+  out[n++] = node->pTmplEntry;
+  for (const Alternative& a : g_alternatives) {
+    if (a.settled && a.primary == node->pTmplEntry && n < capacity) out[n++] = a.alternative;
+  }
+  return n;
 }
 
 WordNode* FindFirstWord(const char* word) {

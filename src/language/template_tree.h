@@ -59,6 +59,10 @@ void FreeParser();
 WordNode* FindFirstWord(const char* word);
 bool FindFirstPrefix(const char* prefix, WordNode** first, WordNode** last);
 
+// The templates whose patterns end at node: the one it carries first, then those
+// of the same pattern with other argument types. The count written to out.
+int TemplatesEndingAt(const WordNode* node, CmdTemplate** out, int capacity);
+
 // Views of the stores, for the parser, completion and tests.
 const TreeSizes& GetTreeSizes();
 int FirstLevelCount();

@@ -1,5 +1,6 @@
-// Reader of Words.xml and the program-name filter. All four sections share one
-// pool of 40 word slots; a section's list refers into the pool.
+// Reader of Words.xml and the program-name filter. All sections share one pool
+// of word slots; a section's list refers into the pool. A word of a section may
+// hold blanks ("could you please"): the parser compares it word by word.
 #include "language/words.h"
 
 #include <cstring>
@@ -20,9 +21,12 @@ struct SectionInfo {
   const char* name;
   int capacity;
 };
-constexpr SectionInfo kSections[] = {{"NoInterest", 19}, {"Jump", 19}, {"Month", 12}, {"Days", 7}};
-constexpr int kSectionCount = 4;
-constexpr int kMaxSectionWords = 19;
+constexpr SectionInfo kSections[] = {{"NoInterest", 19}, {"Jump", 19},     {"Month", 12},
+                                     {"Days", 7},        {"Openings", 60}, {"Fillers", 20},
+                                     {"Closings", 12},   {"Glue", 30},     {"Launch", 10}};
+constexpr int kSectionCount = WORDS_SECTION_COUNT;
+static_assert(sizeof kSections / sizeof kSections[0] == kSectionCount);
+constexpr int kMaxSectionWords = 60;
 
 char g_pool[kWordPoolSize][kWordSize];
 int g_poolUsed = 0;
@@ -125,6 +129,13 @@ int FilterProgramName(const char* name, char* out, size_t capacity) {
   }
   CopyBounded(out, capacity, name);
   return 0;
+}
+
+int SectionSize(WordSection section) {
+  if (section < 0 || section >= kSectionCount) return 0;
+  int n = 0;
+  while (n < kSections[section].capacity && g_lists[section][n] != nullptr) ++n;
+  return n;
 }
 
 const char* SectionWord(WordSection section, int index) {

@@ -542,28 +542,23 @@ std::vector<std::vector<std::string>> PatternPlaces(const std::string& pattern) 
   return places;
 }
 
-// Asking politely does not change what a sentence means: each sentence that
-// starts with a verb the polite forms know reads the same after "please",
-// "velmarin", "can you", "could you please", "i want to" and "i'd like to",
-// where the longer pattern still fits in 10 words.
+// Asking politely does not change what a sentence means: the sentence of each
+// pattern that starts with a word reads the same after the openings of
+// Words.xml, also where the pattern holds ten words already.
 TEST_F(ShippedPhrasingsTest, PoliteFormsMeanWhatTheSentenceMeans) {
-  std::set<std::string> politeVerbs, wantVerbs;
-  for (int i = 0; i < vm::TemplateCount(); ++i) {
-    const auto places = PatternPlaces(vm::TemplateRecord(i)->text);
-    if (places.size() > 1 && places[0] == std::vector<std::string>{"please", "velmarin"}) {
-      politeVerbs.insert(places[1].begin(), places[1].end());
-    }
-    if (places.size() > 3 && places[0] == std::vector<std::string>{"i"} &&
-        places[2] == std::vector<std::string>{"to"}) {
-      wantVerbs.insert(places[3].begin(), places[3].end());
-    }
+  const char* const openings[] = {"please",      "velmarin", "can you", "could you please", "would you",
+                                  "i want to",   "i'd like to", "i need to", "hey velmarin", "kindly"};
+  for (const char* opening : openings) {
+    bool listed = false;
+    for (int i = 0; const char* w = vm::SectionWord(vm::WORDS_OPENINGS, i); ++i) listed |= std::string(w) == opening;
+    EXPECT_TRUE(listed) << opening;
   }
-  ASSERT_GT(politeVerbs.size(), 50u);
   int checked = 0;
   for (int i = 0; i < vm::TemplateCount(); ++i) {
     const vm::CmdTemplate* t = vm::TemplateRecord(i);
     if (t->command == vm::CM_CMD_SHELL) continue;  // its program is the sentence's first word
     const auto places = PatternPlaces(t->text);
+    if (places.empty() || places[0][0] == "*") continue;
     std::string sentence;
     int star = 0;
     for (const auto& place : places) {
@@ -572,25 +567,16 @@ TEST_F(ShippedPhrasingsTest, PoliteFormsMeanWhatTheSentenceMeans) {
     }
     const std::string meaning = Parse(sentence);
     SCOPED_TRACE(sentence);
-    for (const std::string& verb : places[0]) {
-      const std::string rest =
-          sentence.substr(sentence.find(' ') == std::string::npos ? sentence.size() : sentence.find(' '));
-      const struct {
-        const std::set<std::string>& verbs;
-        const char* prefix;
-        size_t words;
-      } forms[] = {{politeVerbs, "please ", 1},  {politeVerbs, "velmarin ", 1},
-                   {politeVerbs, "can you ", 2}, {politeVerbs, "could you please ", 3},
-                   {wantVerbs, "i want to ", 3}, {wantVerbs, "i'd like to ", 3}};
-      for (const auto& f : forms) {
-        if (!f.verbs.count(verb) || places.size() + f.words > 10) continue;
-        if (verb == "go" && &f.verbs == &wantVerbs) continue;  // "i want to go to" asks for a route
-        EXPECT_EQ(Parse(f.prefix + verb + rest), meaning) << f.prefix << verb << rest;
-        ++checked;
+    for (const char* opening : openings) {
+      // "i want to go to x" asks for a route, "i need to know x" for a search.
+      if (std::string(opening).find(" to") != std::string::npos && (places[0][0] == "go" || places[0][0] == "know")) {
+        continue;
       }
+      EXPECT_EQ(Parse(std::string(opening) + " " + sentence), meaning) << opening << " " << sentence;
+      ++checked;
     }
   }
-  EXPECT_GT(checked, 1000);
+  EXPECT_GT(checked, 5000);
 }
 
 TEST_F(ShippedPhrasingsTest, NaturalSentencesReachTheirCommandsWithCleanArguments) {

@@ -1,0 +1,424 @@
+// The ranked readings of a sentence: a depth-first search over the template
+// tree that, unlike the parser's walk, comes back to try the other ways.
+//
+// At each node the search tries, in this order: the children whose word is the
+// next typed word; the "*" children, each ending at every later word that the
+// pattern goes on with (earliest first); the opening phrases before a
+// sentence's first pattern word, and a filler word in front of a pattern word,
+// passed over. Trying the walk's own choices first means that the first
+// complete reading found without passing anything over is the walk's reading.
+//
+// A complete reading is cleaned and scored (see Score below). The score of the
+// part read so far plus the most the rest of the sentence could add bounds what
+// a branch can reach, so branches that cannot beat the kept readings are left,
+// and a step budget bounds the whole search.
+#include "language/reading.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "language/argument_judge.h"
+#include "language/catalogue.h"
+#include "language/vocabulary.h"
+#include "language/words.h"
+#include "support/ascii.h"
+#include "support/seam.h"
+#include "support/text.h"
+
+namespace vm {
+
+namespace {
+
+// The score of a reading: pattern words count most, so that the pattern that
+// says most about a sentence wins; an argument's fit to its type decides
+// between ways of cutting the same words; every word passed over costs a little.
+constexpr int kPatternWord = 10;  // a word of the pattern in the sentence
+constexpr int kColonWord = 6;     // a colon standing for a pattern word
+constexpr int kPassedWord = -1;   // a word of an opening or a closing passed over
+constexpr int kFillerWord = -2;   // a filler passed over in front of a pattern word
+constexpr int kGoodFit = 4;
+constexpr int kRefusedFit = -15;
+
+constexpr int kMaxTemplatesAtEnd = 8;
+
+bool IsStar(const WordNode* node) { return node->Word[0] == '*' && node->Word[1] == '\0'; }
+bool EndsPattern(const WordNode* node) { return node->pTmplEntry != nullptr; }
+
+bool IsTrailingMark(char c) { return c == ',' || c == ':' || c == ';' || c == '?' || c == '!' || c == '.'; }
+
+// A typed word is a word of a pattern or a section without regard to case, also
+// with one mark of punctuation after it ("reminder:", "number?", "velmarin,").
+bool TypedIs(const char* typed, std::string_view word) {
+  const size_t n = strlen(typed);
+  if (word.empty()) return false;
+  if (n == word.size()) return EqualsNoCase(std::string_view(typed, n), word);
+  return n == word.size() + 1 && IsTrailingMark(typed[n - 1]) && EqualsNoCase(std::string_view(typed, n - 1), word);
+}
+
+// How many of words[0..count) the phrase (words between blanks) spans; 0 when
+// the words do not begin with it.
+int PhraseWords(const char* phrase, const char* const* words, int count) {
+  int used = 0;
+  const char* p = phrase;
+  for (;;) {
+    while (*p == ' ') ++p;
+    if (*p == '\0') return used;
+    const char* end = p;
+    while (*end != '\0' && *end != ' ') ++end;
+    if (used == count || !TypedIs(words[used], std::string_view(p, static_cast<size_t>(end - p)))) return 0;
+    ++used;
+    p = end;
+  }
+}
+
+// The most words a phrase of the section spans at the start of words[0..count).
+int SectionPhrase(WordSection section, const char* const* words, int count) {
+  int best = 0;
+  const int size = SectionSize(section);
+  for (int i = 0; i < size; ++i) {
+    int n = PhraseWords(SectionWord(section, i), words, count);
+    if (n > best) best = n;
+  }
+  return best;
+}
+
+// The first-level node of a typed word, also with a mark after it.
+WordNode* FirstNodeOf(const char* typed) {
+  if (WordNode* node = FindFirstWord(typed)) return node;
+  const size_t n = strlen(typed);
+  if (n < 2 || n > kNodeWordSize || !IsTrailingMark(typed[n - 1])) return nullptr;
+  char bare[kNodeWordSize + 1];
+  CopyBoundedN(bare, sizeof bare, typed, n - 1);
+  return FindFirstWord(bare);
+}
+
+bool CommandTakesTime(int32_t command) {
+  if (command < 0 || command >= kNumCommands) return false;
+  const CommandDef& c = g_Commands[command];
+  for (int a = 0; a < c.NumOfArgs && a < kMaxArgs; ++a) {
+    for (int k = 0; k < kMaxTypesPerArg && c.Args[a].Type[k] != ARG_NONE; ++k) {
+      if (c.Args[a].Type[k] == ARG_TIME) return true;
+    }
+  }
+  return false;
+}
+
+// Types whose words are taken as they stand: nothing is cut from them.
+bool KeepsItsWords(int32_t type) {
+  return type == ARG_TIME || type == ARG_CALC_INPUT || type == ARG_URL || type == ARG_FILE || type == ARG_USER_CMD ||
+         type == ARG_NONE;
+}
+
+struct Span {
+  int first;
+  int end;  // one past the last word
+};
+
+// The choices made on the way down to a node.
+struct Partial {
+  int argCount = 0;
+  Span spans[kMaxArgs] = {};
+  bool colonEnds[kMaxArgs] = {};  // the span's last word ends in a colon that stood for a pattern word
+  int matched = 0;
+  int colons = 0;
+  int passed = 0;   // opening words
+  int fillers = 0;  // filler words
+
+  bool Plain() const { return colons == 0 && passed == 0 && fillers == 0; }
+  int Score() const {
+    return matched * kPatternWord + colons * kColonWord + passed * kPassedWord + fillers * kFillerWord;
+  }
+};
+
+class Search {
+ public:
+  Search(const char* const* words, int count, Readings& out) : words_(words), n_(count), out_(out) {}
+
+  void Run() {
+    Partial p;
+    Expand(nullptr, 0, p);
+  }
+
+ private:
+  // node: the last pattern node matched, nullptr before the first; i: the next word.
+  void Expand(const WordNode* node, int i, Partial& p) {
+    if (++out_.steps > kMaxReadingSteps || Hopeless(p, i)) return;
+    if (node != nullptr && node->Command != nullptr) CompleteProgram(node, i, p);
+    if (i == n_) {
+      if (node != nullptr && EndsPattern(node)) Complete(node, p, 0);
+      return;
+    }
+    if (node == nullptr) {
+      if (WordNode* first = FirstNodeOf(words_[i])) Matched(first, i, p);
+      if (WordNode* star = FindFirstWord("*")) Star(star, i, p);
+      const int opening = SectionPhrase(WORDS_OPENINGS, words_ + i, n_ - i);
+      if (opening > 0 && i + opening < n_) {
+        p.passed += opening;
+        Expand(nullptr, i + opening, p);
+        p.passed -= opening;
+      }
+    } else {
+      for (const WordNode* c = node->pChild; c != nullptr; c = c->pNeighbor) {
+        if (!IsStar(c) && TypedIs(words_[i], c->Word)) Matched(c, i, p);
+      }
+      for (const WordNode* c = node->pChild; c != nullptr; c = c->pNeighbor) {
+        if (IsStar(c)) Star(c, i, p);
+      }
+      const int closing = SectionPhrase(WORDS_CLOSINGS, words_ + i, n_ - i);
+      if (EndsPattern(node) && closing == n_ - i) Complete(node, p, closing);
+    }
+    const int filler = SectionPhrase(WORDS_FILLERS, words_ + i, n_ - i);
+    if (filler > 0 && i + filler < n_ && GoesOnWith(node, words_[i + filler])) {
+      p.fillers += filler;
+      Expand(node, i + filler, p);
+      p.fillers -= filler;
+    }
+  }
+
+  void Matched(const WordNode* c, int i, Partial& p) {
+    ++p.matched;
+    Expand(c, i + 1, p);
+    --p.matched;
+  }
+
+  // True when a word of the pattern (not a "*") follows node with typed.
+  static bool GoesOnWith(const WordNode* node, const char* typed) {
+    if (node == nullptr) return FirstNodeOf(typed) != nullptr;
+    for (const WordNode* c = node->pChild; c != nullptr; c = c->pNeighbor) {
+      if (!IsStar(c) && TypedIs(typed, c->Word)) return true;
+    }
+    return false;
+  }
+
+  static bool EndsInColon(const char* word) {
+    const size_t n = strlen(word);
+    return n > 1 && word[n - 1] == ':';
+  }
+
+  // The "*" star takes words i..e-1, for every e where the sentence can go on.
+  void Star(const WordNode* star, int i, Partial& p) {
+    if (p.argCount >= kMaxArgs) return;
+    const int k = p.argCount++;
+    for (int e = i + 1; e <= n_ && out_.steps <= kMaxReadingSteps; ++e) {
+      p.spans[k] = Span{i, e};
+      if (e == n_) {
+        if (EndsPattern(star)) Complete(star, p, 0);
+        break;
+      }
+      const int filler = SectionPhrase(WORDS_FILLERS, words_ + e, n_ - e);
+      if (GoesOnWith(star, words_[e]) || (filler > 0 && e + filler < n_ && GoesOnWith(star, words_[e + filler]))) {
+        Expand(star, e, p);
+      }
+      // "sms tom: running late": the colon stands for the word between two free parts.
+      if (EndsInColon(words_[e - 1])) {
+        for (const WordNode* d = star->pChild; d != nullptr; d = d->pNeighbor) {
+          if (IsStar(d) || d->pChild == nullptr || !IsStar(d->pChild)) continue;
+          p.colonEnds[k] = true;
+          ++p.colons;
+          Expand(d, e, p);
+          --p.colons;
+          p.colonEnds[k] = false;
+        }
+      }
+    }
+    --p.argCount;
+  }
+
+  bool Hopeless(const Partial& p, int i) const {
+    if (!out_.plainFound && p.Plain()) return false;  // the walk's own reading is always found
+    if (out_.count < kMaxReadingsKept) return false;
+    const int most = p.Score() + kPatternWord * (n_ - i) + kGoodFit * kMaxArgs;
+    return most <= out_.best[kMaxReadingsKept - 1].score;
+  }
+
+  void CompleteProgram(const WordNode* node, int i, const Partial& p) {
+    Reading r{};
+    r.commandLine = node->Command;
+    r.matched = p.matched;
+    r.passed = p.passed + p.fillers;
+    r.score = p.Score();
+    if (i < n_) {
+      r.argCount = 1;
+      r.types[0] = ARG_USER_CMD;
+      Join(i, n_, false, r.texts[0]);
+    }
+    Keep(r);
+  }
+
+  void Complete(const WordNode* node, const Partial& p, int closing) {
+    CmdTemplate* templates[kMaxTemplatesAtEnd];
+    const int count = TemplatesEndingAt(node, templates, kMaxTemplatesAtEnd);
+    Reading chosen{};
+    bool any = false;
+    for (int t = 0; t < count; ++t) {
+      Reading r{};
+      Make(*templates[t], p, closing, r);
+      if (!any || r.score > chosen.score) chosen = r;
+      any = true;
+      Keep(r);
+    }
+    if (any && !out_.plainFound && p.Plain() && closing == 0) {
+      out_.plainFound = true;
+      out_.plain = chosen;
+    }
+  }
+
+  // Words first..end-1 joined by blanks into out, bounded as an argument is.
+  void Join(int first, int end, bool dropColon, char* out) const {
+    out[0] = '\0';
+    for (int w = first; w < end; ++w) {
+      if (w > first) AppendBounded(out, kArgTextSize, " ");
+      if (dropColon && w == end - 1) {
+        char word[kArgTextSize];
+        const size_t len = strlen(words_[w]);
+        CopyBoundedN(word, sizeof word, words_[w], len > 0 ? len - 1 : 0);
+        AppendBounded(out, kArgTextSize, word);
+      } else {
+        AppendBounded(out, kArgTextSize, words_[w]);
+      }
+    }
+  }
+
+  // Cleans the reading's argument words and scores it.
+  void Make(CmdTemplate& tmpl, const Partial& p, int closing, Reading& r) const {
+    r.tmpl = &tmpl;
+    r.matched = p.matched;
+    r.passed = p.passed + p.fillers + closing;
+    r.plain = p.Plain() && closing == 0;
+    r.argCount = p.argCount;
+    Span spans[kMaxArgs];
+    bool colonEnds[kMaxArgs];
+    for (int k = 0; k < p.argCount; ++k) {
+      spans[k] = p.spans[k];
+      colonEnds[k] = p.colonEnds[k];
+      r.types[k] = tmpl.argTypes[k];
+    }
+    for (int k = 0; k < r.argCount; ++k) {
+      Span& s = spans[k];
+      // "email bob about dinner please": a closing ends the sentence, not the subject.
+      if (s.end == n_ && !KeepsItsWords(r.types[k])) {
+        for (int c = s.end - 1; c > s.first; --c) {
+          if (SectionPhrase(WORDS_CLOSINGS, words_ + c, s.end - c) == s.end - c) {
+            r.passed += s.end - c;
+            s.end = c;
+            break;
+          }
+        }
+      }
+      // "the file d:\a.txt", "re: lunch": glue in front of the value is not the value.
+      const int glue = SectionPhrase(WORDS_GLUE, words_ + s.first, s.end - s.first);
+      if (glue > 0 && glue < s.end - s.first) s.first += glue;
+    }
+    MoveTrailingTime(tmpl, spans, colonEnds, r);
+    int fits = 0;
+    for (int k = 0; k < r.argCount; ++k) {
+      Join(spans[k].first, spans[k].end, colonEnds[k], r.texts[k]);
+      Tidy(r.texts[k], spans[k].end == n_);
+      if (r.types[k] == ARG_NONE) continue;
+      ArgFit fit = ArgFit::Plain;
+      const int length = spans[k].end - spans[k].first;
+      if (SectionPhrase(WORDS_OPENINGS, words_ + spans[k].first, length) == length ||
+          SectionPhrase(WORDS_CLOSINGS, words_ + spans[k].first, length) == length) {
+        fit = ArgFit::Refused;  // "please weather": a polite word is no place
+      } else if (ArgumentJudge* judge = Seam<ArgumentJudge>::Current()) {
+        fit = judge->Fit(r.types[k], r.texts[k]);
+      }
+      if (fit == ArgFit::Good) fits += kGoodFit;
+      if (fit == ArgFit::Refused) {
+        fits += kRefusedFit;
+        ++r.refused;
+      }
+    }
+    r.score = p.Score() + fits + (r.passed - p.passed - p.fillers) * kPassedWord;
+  }
+
+  // "remind me to pay rent on friday at 9am": the words that say when at the end
+  // of another free part belong to the time, for a command that takes one.
+  void MoveTrailingTime(const CmdTemplate& tmpl, Span* spans, bool* colonEnds, Reading& r) const {
+    ArgumentJudge* judge = Seam<ArgumentJudge>::Current();
+    if (judge == nullptr || !CommandTakesTime(tmpl.command)) return;
+    for (int k = 0; k < r.argCount; ++k) {
+      if (KeepsItsWords(r.types[k]) || colonEnds[k]) continue;
+      Span& s = spans[k];
+      const int t = judge->TrailingTimeWords(words_ + s.first, s.end - s.first);
+      if (t <= 0 || t >= s.end - s.first) continue;
+      int timeArg = -1;
+      for (int j = 0; j < r.argCount; ++j) {
+        if (r.types[j] == ARG_TIME) timeArg = j;
+      }
+      if (timeArg == k + 1) {
+        spans[timeArg].first = s.end - t;  // the pattern words between go with it
+        s.end -= t;
+      } else if (timeArg < 0 && r.argCount < kMaxArgs) {
+        spans[r.argCount] = Span{s.end - t, s.end};
+        colonEnds[r.argCount] = false;
+        r.types[r.argCount++] = ARG_TIME;
+        s.end -= t;
+      }
+      return;
+    }
+  }
+
+  // Quotes around a value, and the question or exclamation mark that ends the
+  // sentence, are not part of it; nor is a comma before the next pattern word.
+  static void Tidy(char* text, bool endsSentence) {
+    size_t n = strlen(text);
+    while (n > 1 && (text[n - 1] == ',' || text[n - 1] == ';' ||
+                     (endsSentence && (text[n - 1] == '?' || text[n - 1] == '!')))) {
+      text[--n] = '\0';
+    }
+    static const char* const kQuotes[][2] = {
+        {"\"", "\""}, {"'", "'"}, {"\xE2\x80\x9C", "\xE2\x80\x9D"}, {"\xE2\x80\x98", "\xE2\x80\x99"}};
+    for (const auto& q : kQuotes) {
+      const size_t open = strlen(q[0]);
+      const size_t close = strlen(q[1]);
+      if (n > open + close && strncmp(text, q[0], open) == 0 && strcmp(text + n - close, q[1]) == 0) {
+        memmove(text, text + open, n - open - close);
+        text[n - open - close] = '\0';
+        return;
+      }
+    }
+  }
+
+  // Kept best first; a reading that ties with a kept one goes after it.
+  void Keep(const Reading& r) {
+    int at = out_.count;
+    while (at > 0 && out_.best[at - 1].score < r.score) --at;
+    if (at >= kMaxReadingsKept) return;
+    const int last = out_.count < kMaxReadingsKept ? out_.count : kMaxReadingsKept - 1;
+    for (int j = last; j > at; --j) out_.best[j] = out_.best[j - 1];
+    out_.best[at] = r;
+    if (out_.count < kMaxReadingsKept) ++out_.count;
+  }
+
+  const char* const* words_;
+  int n_;
+  Readings& out_;
+};
+
+}  // namespace
+
+void RankReadings(const char* const* words, int count, Readings& out) {
+  out.count = 0;
+  out.plainFound = false;
+  out.steps = 0;
+  if (words == nullptr || count <= 0 || count > kMaxWords) return;
+  Search search(words, count, out);
+  search.Run();
+}
+
+int SectionPhraseAt(int section, const char* const* words, int count) {
+  if (section < 0 || section >= WORDS_SECTION_COUNT || words == nullptr || count <= 0) return 0;
+  return SectionPhrase(static_cast<WordSection>(section), words, count);
+}
+
+int OpeningWords(const char* const* words, int count) {
+  int used = 0;
+  for (;;) {
+    const int n = SectionPhrase(WORDS_OPENINGS, words + used, count - used);
+    if (n == 0 || used + n >= count) return used;
+    used += n;
+  }
+}
+
+}  // namespace vm
