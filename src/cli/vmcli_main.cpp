@@ -5,6 +5,9 @@
 //                                                   (asking for a script's name) or
 //                                                   stops recording a script
 //   vmcli --parse SENTENCE                          show what the parser matches
+//   vmcli --explain SENTENCE                        show the best readings the parser
+//                                                   weighed, with their scores and
+//                                                   argument splits, and the one taken
 //   vmcli --preview SENTENCE                        show the preview of a sentence
 //   vmcli --complete TEXT                           list the completions of a partial
 //                                                   sentence as the bar would, one a
@@ -40,6 +43,7 @@ int Usage() {
   fputs(
       "usage: vmcli [--answer TEXT | --record | SENTENCE]...\n"
       "       vmcli --parse SENTENCE\n"
+      "       vmcli --explain SENTENCE\n"
       "       vmcli --preview SENTENCE\n"
       "       vmcli --complete TEXT\n"
       "       vmcli --tab TEXT\n",
@@ -65,6 +69,28 @@ int PrintParse(const std::string& sentence) {
   for (const vm::ArgValue& a : vm::g_ParseSession.args) {
     if (a.filled) printf("%s\t%s\n", Name(a.type, vm::kArgTypes).c_str(), vm::ConsoleUi::Escape(a.text).c_str());
   }
+  return 0;
+}
+
+// The readings weighed, best first, then what the parser took.
+int PrintExplain(const std::string& sentence) {
+  vm::g_ParseSession = vm::ParseSession{};
+  vm::CmdTemplate* t = vm::ParseCommandStr(vm::g_ParseSession, sentence.c_str());
+  const vm::Readings& readings = vm::LastReadings();
+  if (readings.plainFound) printf("walk  %s\n", vm::ConsoleUi::Escape(vm::DescribeReading(readings.plain).c_str()).c_str());
+  for (int i = 0; i < readings.count; ++i) {
+    printf("%d     %s\n", i + 1, vm::ConsoleUi::Escape(vm::DescribeReading(readings.best[i]).c_str()).c_str());
+  }
+  printf("steps %d\n", readings.steps);
+  if (t == nullptr) {
+    puts("taken: no command");
+    return 1;
+  }
+  printf("taken: %s", Name(t->command, vm::kCommandTypes).c_str());
+  for (const vm::ArgValue& a : vm::g_ParseSession.args) {
+    if (a.filled) printf(" | %s", vm::ConsoleUi::Escape(a.text).c_str());
+  }
+  puts("");
   return 0;
 }
 
@@ -136,11 +162,12 @@ int wmain(int argc, wchar_t** argv) {
   struct Shutdown {
     ~Shutdown() { vm::ShutdownLogic(); }
   } shutdown;
-  if (args[0] == "--parse" || args[0] == "--preview" || listing) {
+  if (args[0] == "--parse" || args[0] == "--explain" || args[0] == "--preview" || listing) {
     if (args.size() < 2) return Usage();
     std::string sentence = args[1];
     for (size_t i = 2; i < args.size(); ++i) sentence += " " + args[i];
     if (args[0] == "--parse") return PrintParse(sentence);
+    if (args[0] == "--explain") return PrintExplain(sentence);
     if (args[0] == "--complete") return PrintCompletions(sentence);
     if (args[0] == "--tab") return PrintTab(sentence);
     return PrintPreview(vm::Utf8ToUtf16(sentence.c_str()));

@@ -14,8 +14,12 @@
 // and a step budget bounds the whole search.
 #include "language/reading.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "language/argument_judge.h"
 #include "language/catalogue.h"
@@ -23,6 +27,7 @@
 #include "language/words.h"
 #include "support/ascii.h"
 #include "support/seam.h"
+#include "support/tagged_line.h"
 #include "support/text.h"
 
 namespace vm {
@@ -108,6 +113,100 @@ bool KeepsItsWords(int32_t type) {
   return type == ARG_TIME || type == ARG_CALC_INPUT || type == ARG_URL || type == ARG_FILE || type == ARG_USER_CMD ||
          type == ARG_NONE;
 }
+
+// The words that lead into a free part of one type in every pattern of a
+// command ("with" a person, "about" a subject, "on" a time, for meetings):
+// where a free part holds one of them and the reading has no part of that type,
+// the words after it are that part ("meeting with sue, ken about hiring").
+// Words that lead into parts of several types, and a pattern's first word, are
+// no markers. Made per command from the templates, again when they are re-read.
+struct Marker {
+  std::string word;
+  int32_t type;
+};
+
+class Markers {
+ public:
+  const std::vector<Marker>& Of(int32_t command) {
+    if (generation_ != TreeGeneration()) {
+      for (auto& list : lists_) list.clear();
+      for (auto& made : made_) made = false;
+      generation_ = TreeGeneration();
+    }
+    if (command < 0 || command >= kNumCommands) return lists_[0];
+    if (!made_[command]) Make(command);
+    return lists_[command];
+  }
+
+ private:
+  void Make(int32_t command) {
+    made_[command] = true;
+    std::vector<Marker> seen;
+    std::vector<std::string> ambiguous;
+    for (int i = 0; i < TemplateCount(); ++i) {
+      const CmdTemplate* t = TemplateRecord(i);
+      if (t == nullptr || t->command != command) continue;
+      std::vector<std::string> before;  // the alternatives of the place before
+      std::vector<std::string> place;
+      bool group = false;
+      int position = 0;
+      int star = 0;
+      std::string text = t->text;
+      size_t at = 0;
+      while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string token = text.substr(at, end - at);
+        at = end + 1;
+        if (token.empty()) continue;
+        if (token[0] == '[') {
+          group = true;
+          place.clear();
+          continue;
+        }
+        if (token[0] == '|') continue;
+        if (token[0] != ']') {
+          if (!group) place.assign(1, token);
+          else place.push_back(token);
+          if (group) continue;
+        }
+        group = false;
+        if (place.size() == 1 && place[0] == "*") {
+          const int32_t type = star < kMaxArgs ? t->argTypes[star] : ARG_NONE;
+          ++star;
+          if (position > 1 && type != ARG_NONE) {
+            for (const std::string& w : before) Note(seen, ambiguous, w, type);
+          }
+        }
+        before = place;
+        ++position;
+      }
+    }
+    for (const Marker& m : seen) {
+      bool unclear = false;
+      for (const std::string& a : ambiguous) unclear |= a == m.word;
+      if (!unclear) lists_[command].push_back(m);
+    }
+  }
+
+  static void Note(std::vector<Marker>& seen, std::vector<std::string>& ambiguous, const std::string& word,
+                   int32_t type) {
+    if (word == "*") return;
+    for (const Marker& m : seen) {
+      if (m.word == word) {
+        if (m.type != type) ambiguous.push_back(word);
+        return;
+      }
+    }
+    seen.push_back(Marker{word, type});
+  }
+
+  int generation_ = -1;
+  std::vector<Marker> lists_[kNumCommands];
+  bool made_[kNumCommands] = {};
+};
+
+Markers g_markers;
 
 struct Span {
   int first;
@@ -309,7 +408,16 @@ class Search {
       const int glue = SectionPhrase(WORDS_GLUE, words_ + s.first, s.end - s.first);
       if (glue > 0 && glue < s.end - s.first) s.first += glue;
     }
+    SplitAtMarkers(tmpl, spans, colonEnds, r);
     MoveTrailingTime(tmpl, spans, colonEnds, r);
+    // Parts split off keep their place in the sentence.
+    for (int a = 1; a < r.argCount; ++a) {
+      for (int b = a; b > 0 && spans[b].first < spans[b - 1].first; --b) {
+        std::swap(spans[b], spans[b - 1]);
+        std::swap(colonEnds[b], colonEnds[b - 1]);
+        std::swap(r.types[b], r.types[b - 1]);
+      }
+    }
     int fits = 0;
     for (int k = 0; k < r.argCount; ++k) {
       Join(spans[k].first, spans[k].end, colonEnds[k], r.texts[k]);
@@ -330,6 +438,33 @@ class Search {
       }
     }
     r.score = p.Score() + fits + (r.passed - p.passed - p.fillers) * kPassedWord;
+  }
+
+  // "plan a meeting with sue, ken about hiring on monday": "about" leads into the
+  // subject in the meeting's patterns, and the reading has none.
+  void SplitAtMarkers(const CmdTemplate& tmpl, Span* spans, bool* colonEnds, Reading& r) const {
+    const std::vector<Marker>& markers = g_markers.Of(tmpl.command);
+    if (markers.empty()) return;
+    for (int k = 0; k < r.argCount && r.argCount < kMaxArgs; ++k) {
+      if (KeepsItsWords(r.types[k])) continue;
+      Span& s = spans[k];
+      for (int w = s.first + 1; w + 1 < s.end; ++w) {
+        const Marker* found = nullptr;
+        for (const Marker& m : markers) {
+          if (TypedIs(words_[w], m.word)) found = &m;
+        }
+        if (found == nullptr || found->type == r.types[k]) continue;
+        bool present = false;
+        for (int j = 0; j < r.argCount; ++j) present |= r.types[j] == found->type;
+        if (present) continue;
+        spans[r.argCount] = Span{w + 1, s.end};
+        colonEnds[r.argCount] = colonEnds[k];
+        colonEnds[k] = false;
+        r.types[r.argCount++] = found->type;
+        s.end = w;
+        break;
+      }
+    }
   }
 
   // "remind me to pay rent on friday at 9am": the words that say when at the end
@@ -405,6 +540,34 @@ void RankReadings(const char* const* words, int count, Readings& out) {
   if (words == nullptr || count <= 0 || count > kMaxWords) return;
   Search search(words, count, out);
   search.Run();
+}
+
+namespace {
+std::string NameOf(int32_t key, const NameEntry* table) {
+  const char* name = KeyToName(key, table);
+  return name != nullptr ? name : std::to_string(key);
+}
+}  // namespace
+
+std::string DescribeReading(const Reading& r) {
+  char head[96];
+  snprintf(head, sizeof head, "%4d  ", r.score);
+  std::string out = head;
+  if (r.commandLine != nullptr) {
+    out += "program  " + std::string(r.commandLine);
+  } else if (r.tmpl != nullptr) {
+    out += NameOf(r.tmpl->command, kCommandTypes);
+    out += "  ";
+    out += r.tmpl->text;
+  }
+  for (int k = 0; k < r.argCount && k < kMaxArgs; ++k) {
+    out += "  [";
+    out += NameOf(r.types[k], kArgTypes);
+    out += "] ";
+    out += r.texts[k];
+  }
+  snprintf(head, sizeof head, "  (pattern words %d, passed over %d, refused %d)", r.matched, r.passed, r.refused);
+  return out + head;
 }
 
 int SectionPhraseAt(int section, const char* const* words, int count) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "language/parse_session.h"
 #include "language/template_tree.h"
@@ -45,6 +46,12 @@ void RankReadings(const char* const* words, int count, Readings& out);
 // The most words at the start of words[0..count) that one phrase of the section
 // spans (compared word by word without regard to case); 0 for none.
 int SectionPhraseAt(int section, const char* const* words, int count);
+
+// One line for whoever writes data: the score, the command, the pattern and the
+// arguments as split ("  39  EMAIL  email * about *  [EMAIL_ADDRESS] tom
+// [SUBJECT] the rota"), with how many pattern words and passed-over words
+// and refusals made the score.
+std::string DescribeReading(const Reading& reading);
 
 // The number of words at words[0..count) that an Openings phrase of Words.xml
 // spans, longest first, repeatedly ("velmarin please could you"); 0 for none.

@@ -37,6 +37,7 @@ namespace vm {
 namespace {
 
 TreeSizes g_sizes;
+int g_generation = 0;  // templates read so far; a new number at each reading of Lex.xml
 std::vector<WordNode> g_first;  // first-level table, capacity T + 100
 int g_firstUsed = 0;
 std::vector<WordNode> g_pool;  // levels 1 and deeper, capacity W + 100
@@ -476,6 +477,7 @@ int InitParser(const char* lexPath, const char* programFolder, bool sizing) {
   }
   if (lexPath != nullptr) {
     EmptyTree();
+    ++g_generation;
     if (ReadLex(lexPath, false) < 0) return -1;
   }
   if (programFolder != nullptr) {
@@ -499,6 +501,8 @@ void FreeParser() {
   g_poolUsed = 0;
   g_templateCount = 0;
 }
+
+int TreeGeneration() { return g_generation; }
 
 int TemplatesEndingAt(const WordNode* node, CmdTemplate** out, int capacity) {
   if (node == nullptr || node->pTmplEntry == nullptr || capacity < 1) return 0;

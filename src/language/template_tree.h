@@ -63,6 +63,10 @@ bool FindFirstPrefix(const char* prefix, WordNode** first, WordNode** last);
 // of the same pattern with other argument types. The count written to out.
 int TemplatesEndingAt(const WordNode* node, CmdTemplate** out, int capacity);
 
+// A number that changes whenever the templates are read again, for whoever
+// keeps something made from them.
+int TreeGeneration();
+
 // Views of the stores, for the parser, completion and tests.
 const TreeSizes& GetTreeSizes();
 int FirstLevelCount();
