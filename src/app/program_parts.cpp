@@ -23,6 +23,7 @@ ProgramParts::ProgramParts()
       useLoader_(loader_),
       useRecentFiles_(recentFiles_),
       useSources_(sources_),
-      useContacts_(contacts_) {}
+      useContacts_(contacts_),
+      useJudge_(judge_) {}
 
 }  // namespace vm

@@ -1,10 +1,11 @@
 // Everything the program puts in place before its start-up, held for the life of
 // the program: the string table as the user-interface strings of the lower
 // layers, the maker of every executor family, the argument sources, the
-// desktop's list of recent documents for the file verifier, and the language
-// data loader (for the rebuild after a failure and the reload after a
-// recording). The user interface itself (the bar's windows, or the console) is
-// put in place by the program's entry.
+// desktop's list of recent documents for the file verifier, the judge the
+// parser asks about the words of its readings, and the language data loader
+// (for the rebuild after a failure and the reload after a recording). The user
+// interface itself (the bar's windows, or the console) is put in place by the
+// program's entry.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "execution/desktop_queries.h"
 #include "execution/executor.h"
 #include "execution/input_handler.h"
+#include "execution/sentence_judge.h"
 #include "language/string_table.h"
 #include "messaging/contact_cache.h"
 #include "support/seam.h"
@@ -46,12 +48,14 @@ class ProgramParts {
   DesktopRecentFiles recentFiles_;
   ProgramArgSources sources_;
   ProgramContacts contacts_;
+  SentenceJudge judge_;
   ScopedSeam<UiStrings> useStrings_;
   ScopedSeam<ExecutorMaker> useExecutors_;
   ScopedSeam<DataLoader> useLoader_;
   ScopedSeam<RecentFileReader> useRecentFiles_;
   ScopedSeam<ArgPredictor> useSources_;
   ScopedSeam<ContactLookup> useContacts_;
+  ScopedSeam<ArgumentJudge> useJudge_;
 };
 
 }  // namespace vm

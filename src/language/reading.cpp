@@ -87,6 +87,16 @@ int SectionPhrase(WordSection section, const char* const* words, int count) {
   return best;
 }
 
+// The words of a run of filler phrases at the start of words[0..count).
+int FillerRun(const char* const* words, int count) {
+  int used = 0;
+  for (;;) {
+    const int n = SectionPhrase(WORDS_FILLERS, words + used, count - used);
+    if (n == 0) return used;
+    used += n;
+  }
+}
+
 // The first-level node of a typed word, also with a mark after it.
 WordNode* FirstNodeOf(const char* typed) {
   if (WordNode* node = FindFirstWord(typed)) return node;
@@ -266,7 +276,7 @@ class Search {
       const int closing = SectionPhrase(WORDS_CLOSINGS, words_ + i, n_ - i);
       if (EndsPattern(node) && closing == n_ - i) Complete(node, p, closing);
     }
-    const int filler = SectionPhrase(WORDS_FILLERS, words_ + i, n_ - i);
+    const int filler = FillerRun(words_ + i, n_ - i);
     if (filler > 0 && i + filler < n_ && GoesOnWith(node, words_[i + filler])) {
       p.fillers += filler;
       Expand(node, i + filler, p);
@@ -304,19 +314,28 @@ class Search {
         if (EndsPattern(star)) Complete(star, p, 0);
         break;
       }
-      const int filler = SectionPhrase(WORDS_FILLERS, words_ + e, n_ - e);
+      const int filler = FillerRun(words_ + e, n_ - e);
       if (GoesOnWith(star, words_[e]) || (filler > 0 && e + filler < n_ && GoesOnWith(star, words_[e + filler]))) {
         Expand(star, e, p);
       }
-      // "sms tom: running late": the colon stands for the word between two free parts.
+      // "text ann i'm late": two free parts side by side may part at any word.
+      for (const WordNode* d = star->pChild; d != nullptr; d = d->pNeighbor) {
+        if (IsStar(d)) Star(d, e, p);
+      }
+      // "sms tom: running late": the colon stands for the word between two free
+      // parts; a word that is only glue ("re:", "subject:") stands for it whole.
       if (EndsInColon(words_[e - 1])) {
+        const bool glue = SectionPhrase(WORDS_GLUE, words_ + e - 1, 1) == 1;
+        if (glue && e - 1 == i) continue;
         for (const WordNode* d = star->pChild; d != nullptr; d = d->pNeighbor) {
           if (IsStar(d) || d->pChild == nullptr || !IsStar(d->pChild)) continue;
-          p.colonEnds[k] = true;
+          if (glue) p.spans[k].end = e - 1;
+          p.colonEnds[k] = !glue;
           ++p.colons;
           Expand(d, e, p);
           --p.colons;
           p.colonEnds[k] = false;
+          p.spans[k].end = e;
         }
       }
     }
