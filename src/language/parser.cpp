@@ -250,10 +250,18 @@ CmdTemplate* LaunchedProgram(ParseSession& parse) {
   const int verb = SectionPhraseAt(WORDS_LAUNCH, parse.words + start, count - start);
   if (verb == 0 && start == 0) return nullptr;
   int rest = start + verb;
-  for (int vendor = 0; vendor < 2 && rest < count; ++vendor) {
+  // "launch paint please": a closing is no argument of the program.
+  int end = count;
+  for (int c = rest + 1; c < count; ++c) {
+    if (SectionPhraseAt(WORDS_CLOSINGS, parse.words + c, count - c) == count - c) {
+      end = c;
+      break;
+    }
+  }
+  for (int vendor = 0; vendor < 2 && rest < end; ++vendor) {
     ParseSession sub;
     memset(&sub, 0, sizeof sub);
-    sub.wordCount = count - rest;
+    sub.wordCount = end - rest;
     for (int i = 0; i < sub.wordCount; ++i) sub.words[i] = parse.words[rest + i];
     g_quietWalk = true;
     CmdTemplate* t = WalkTree(sub);

@@ -23,7 +23,7 @@ struct SectionInfo {
 };
 constexpr SectionInfo kSections[] = {{"NoInterest", 19}, {"Jump", 19},     {"Month", 12},
                                      {"Days", 7},        {"Openings", 60}, {"Fillers", 20},
-                                     {"Closings", 12},   {"Glue", 30},     {"Launch", 10}};
+                                     {"Closings", 20},   {"Glue", 30},     {"Launch", 10}};
 constexpr int kSectionCount = WORDS_SECTION_COUNT;
 static_assert(sizeof kSections / sizeof kSections[0] == kSectionCount);
 constexpr int kMaxSectionWords = 60;
