@@ -249,6 +249,11 @@ void AddPossibleStrigs(const WordNode* node, char* const* words, int wordCount, 
   }
 }
 
+namespace {
+// The completions of the typed words, from the first-level words they begin with.
+int CompleteWords(char* const* words, int wordCount, CompletionResult* results, int max);
+}  // namespace
+
 int32_t GetTypeCompletion(const char* text, CompletionResult* results, int max) {
   if (text == nullptr || text[0] == '\0' || results == nullptr || max <= 0) return 0;
   Log(3, LOG_FILE_AND_DEBUGGER, "GetTypeCompletion %s \n", text);
@@ -257,6 +262,31 @@ int32_t GetTypeCompletion(const char* text, CompletionResult* results, int max) 
   char* words[kMaxWords + 1];
   int wordCount = ChopWords(words, copy);
   if (wordCount <= 0) return 0;
+  int found = CompleteWords(words, wordCount, results, max);
+  // "please se", "could you send m": the parser passes an opening over, so the
+  // completions are those of the rest, written after the opening.
+  const int opening = OpeningWords(words, wordCount);
+  if (found == 0 && opening > 0) {
+    char prefix[kCompletionTextSize] = "";
+    for (int i = 0; i < opening; ++i) {
+      AppendBounded(prefix, sizeof prefix, words[i]);
+      AppendBounded(prefix, sizeof prefix, " ");
+    }
+    found = CompleteWords(words + opening, wordCount - opening, results, max);
+    for (int i = 0; i < found; ++i) {
+      if (results[i].text == nullptr) continue;
+      char whole[kCompletionTextSize];
+      CopyBounded(whole, sizeof whole, prefix);
+      AppendBounded(whole, sizeof whole, results[i].text);
+      CopyBoundedN(results[i].text, kCompletionTextSize, whole, Utf8Fit(whole, kCompletionTextSize - 1));
+    }
+  }
+  return found;
+}
+
+namespace {
+
+int CompleteWords(char* const* words, int wordCount, CompletionResult* results, int max) {
   WordNode* first = nullptr;
   WordNode* last = nullptr;
   if (!FindFirstPrefix(words[0], &first, &last)) return 0;
@@ -284,6 +314,8 @@ int32_t GetTypeCompletion(const char* text, CompletionResult* results, int max) 
   }
   return lastPlaceWritten ? count + 1 : count;
 }
+
+}  // namespace
 
 int32_t GetNextAutoComplit(const char* text, CompletionResult* results, int max) {
   try {

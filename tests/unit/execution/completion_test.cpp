@@ -18,6 +18,7 @@
 #include "language/string_table.h"
 #include "language/template_tree.h"
 #include "language/vocabulary.h"
+#include "language/words.h"
 #include "support/current_folder_edge.h"
 #include "support/data_locations.h"
 #include "support/log.h"
@@ -193,6 +194,24 @@ TEST_F(CompletionTest, SentencesOfTheTree) {
       {"   ", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Complete(c.text), c.expected) << "\"" << c.text << "\"";
+}
+
+// The parser passes an opening over ("please send ..."), so completion lists the
+// sentences of the rest, after the opening as typed; an opening alone, or one
+// that a pattern itself starts with, is completed as it stands.
+TEST_F(CompletionTest, AnOpeningIsCompletedPast) {
+  Build();
+  ASSERT_EQ(vm::LoadWords(vmtest::WriteEnveloped(dir_, "Words.xml",
+                                                 "<Section>\n<SectionName>Openings</>\n<WordNum>3</>\n"
+                                                 "<Word>please</>\n<Word>could you</>\n<Word>log</>\n</Section>\n")
+                              .c_str()),
+            1);
+  const std::vector<Shown> email = {{vm::CM_EMAIL, "Please send mail to <ARG> about <ARG> ", "Send e-mail"}};
+  EXPECT_EQ(Complete("Please se"), email);
+  EXPECT_EQ(Complete("could you send mail to Bob a"),
+            (std::vector<Shown>{{vm::CM_EMAIL, "could you send mail to Bob about <ARG> ", "Send e-mail"}}));
+  EXPECT_EQ(Complete("please"), std::vector<Shown>{});
+  EXPECT_EQ(Complete("log off"), (std::vector<Shown>{{vm::CM_LOGOUT, "log off ", "Log off"}}));
 }
 
 TEST_F(CompletionTest, ProgramsShowTheirCommandLine) {
