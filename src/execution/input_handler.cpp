@@ -1,18 +1,13 @@
-// HandleUserInput tries, in order: a drive letter ("D:"), a script's name, the
-// parser, then a path that exists, a folder command ("cd ..."), an arithmetic
-// expression and a web address; what none of them takes is reported as
-// unrecognised.
-//
-// The session, the result and the built-in shell template are single and
-// process-wide, and a command may wait in a question while the message loop runs;
-// so a depth-0 sentence is "in hand" from its start to its end, and whatever
-// arrives meanwhile (another sentence, a preview, a reload of the data) is queued
-// and run in order from the message loop once it is done.
+// HandleUserInput hands a sentence to a short list of recognisers, in order:
+// a script's name, the parser, a path that exists, a folder command ("cd ..."),
+// an arithmetic expression and a web address; the first that takes it decides.
+// What none of them takes is reported as unrecognised. A drive letter ("D:")
+// changes the drive before any of them. One sentence is handled at a time
+// (sentence_queue.h).
 #include "execution/input_handler.h"
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <string>
 #include <utility>
@@ -22,6 +17,7 @@
 #include "execution/data_loader.h"
 #include "execution/executor.h"
 #include "execution/script_files.h"
+#include "execution/sentence_queue.h"
 #include "execution/working_dirs.h"
 #include "language/catalogue.h"
 #include "language/command_history.h"
@@ -54,67 +50,14 @@ char g_sentence[kSentenceMax];
 char g_folderLine[kResultTextSize];
 ListSlot g_folderList[100];
 
-bool g_inHand = false;
-bool g_scheduled = false;
-std::deque<std::function<void()>> g_waiting;
-
 const ProcessStateReset kReset([] {
   g_ExecResult = ExecResult{};
   g_sentence[0] = '\0';
-  g_inHand = false;
-  g_scheduled = false;
-  g_waiting.clear();
 });
-
-void RunOneWaiting();
-
-// What waits runs from the message loop, one piece a turn: the bar reads the
-// text of a posted request only when its loop gets to it, and the next sentence
-// must not overwrite the result before that.
-void ScheduleWaiting() {
-  if (g_waiting.empty() || g_inHand || g_scheduled) return;
-  g_scheduled = true;
-  Seam<UiPort>::Get().RunFromMessageLoop([] {
-    g_scheduled = false;
-    RunOneWaiting();
-  });
-}
-
-void RunOneWaiting() {
-  if (g_inHand || g_waiting.empty()) return;
-  std::function<void()> work = std::move(g_waiting.front());
-  g_waiting.pop_front();
-  try {
-    work();
-  } catch (...) {
-    Log(1, LOG_FILE_AND_DEBUGGER, "HandleUserInput:: Unknown Exception\n");
-  }
-  ScheduleWaiting();
-}
 
 void HandleOne(const char16_t* text, CompletionResult* preview, int depth);
 
-// A depth-0 sentence, in hand from its start to its end.
-void HandleInHand(const char16_t* text, CompletionResult* preview) {
-  g_inHand = true;
-  HandleOne(text, preview, 0);
-  g_inHand = false;
-  ScheduleWaiting();
-}
-
 }  // namespace
-
-bool SentenceInHand() { return g_inHand; }
-
-void WhenNoSentenceInHand(std::function<void()> work) {
-  if (!work) return;
-  if (!g_inHand && g_waiting.empty()) {
-    work();
-    return;
-  }
-  g_waiting.push_back(std::move(work));
-  ScheduleWaiting();
-}
 
 int LoadLanguageData(int flags) {
   if (DataLoader* loader = Seam<DataLoader>::Current()) return loader->LoadData(flags);
@@ -159,14 +102,8 @@ void HandleUserInput(const char16_t* text, CompletionResult* preview, int depth)
     return;
   }
   if (text == nullptr || text[0] == u'\0') return;
-  if (g_inHand || !g_waiting.empty()) {
-    Log(3, LOG_FILE_AND_DEBUGGER, "HandleUserInput: waits for the sentence in hand\n");
-    std::u16string copy(text);
-    g_waiting.push_back([copy, preview] { HandleInHand(copy.c_str(), preview); });
-    ScheduleWaiting();
-    return;
-  }
-  HandleInHand(text, preview);
+  std::u16string copy(text);
+  HandleAsSentence([copy, preview] { HandleOne(copy.c_str(), preview, 0); });
 }
 
 namespace {
@@ -178,90 +115,145 @@ void PostFolderChange(const std::string& typed) {
   PostUiRequest("", RES_INPUT_LINE);
 }
 
+// The sentence on its way through the recognisers.
+struct Input {
+  std::string typed;  // UTF-8, as typed
+  CompletionResult* preview;
+  int depth;
+  CmdTemplate* tmpl;  // what the sentence runs, once a recogniser found it
+};
+
+enum class Recognised {
+  No,        // not this one: the next recogniser is asked
+  Template,  // input.tmpl runs (or is previewed)
+  Done,      // handled whole
+};
+
+// A script's name plays the script (not in a preview).
+Recognised Script(Input& input) {
+  if (input.preview != nullptr) return Recognised::No;
+  // The lines of a script reuse the process-wide sentence: its name is kept aside.
+  std::string name = g_sentence;
+  return PlayScript(name.c_str(), input.depth + 1) == 1 ? Recognised::Done : Recognised::No;
+}
+
+Recognised Parsed(Input& input) {
+  input.tmpl = ParseCommandStr(g_ParseSession, g_sentence);
+  if (input.tmpl != nullptr) return Recognised::Template;
+  Log(3, LOG_FILE_AND_DEBUGGER, "HandleUserInput:: Command Not Found");
+  return Recognised::No;
+}
+
+// A file or folder that exists is started as it is.
+Recognised ExistingPath(Input& input) {
+  if (!PathExists(g_sentence)) return Recognised::No;
+  CmdTemplate* shell = BuiltInTemplateRecord(BUILTIN_SHELL);
+  CopyBounded(shell->text, sizeof shell->text, g_sentence);
+  g_ParseSession.args[0].type = ARG_USER_CMD;
+  input.tmpl = shell;
+  return Recognised::Template;
+}
+
+Recognised FolderCommand(Input& input) {
+  if (CdCommand(g_sentence, g_folderList, 100, input.preview != nullptr) == kNotFolderCommand) return Recognised::No;
+  if (input.preview != nullptr) {
+    input.preview->kind = KIND_CHANGE_DIR;
+    input.preview->detail = " ";
+  } else {
+    PostFolderChange(input.typed);
+  }
+  return Recognised::Done;
+}
+
+Recognised Expression(Input& input) {
+  if (CalcEvaluate(g_sentence, nullptr, 0) != 1) return Recognised::No;
+  input.tmpl = BuiltInTemplateRecord(BUILTIN_CALC);
+  g_ParseSession.args[0].type = ARG_FREE;
+  g_ParseSession.args[0].filled = 1;
+  return Recognised::Template;
+}
+
+Recognised WebAddress(Input& input) {
+  if (IsUrl(g_sentence) != 1) return Recognised::No;
+  input.tmpl = BuiltInTemplateRecord(BUILTIN_BROWSE);
+  g_ParseSession.args[0].type = ARG_URL;
+  g_ParseSession.args[0].filled = 1;
+  CopyBounded(g_ParseSession.args[0].text, sizeof g_ParseSession.args[0].text, g_sentence);
+  return Recognised::Template;
+}
+
+using Recogniser = Recognised (*)(Input&);
+constexpr Recogniser kRecognisers[] = {Script, Parsed, ExistingPath, FolderCommand, Expression, WebAddress};
+
+// Nothing took the sentence.
+void Unmatched(const Input& input) {
+  if (input.preview != nullptr) {
+    input.preview->kind = KIND_NO_MATCH;
+    input.preview->detail = GetStringOrEmpty(kIdNoMatchDetail);
+    return;
+  }
+  ReportUnmatched(g_sentence);
+  PostUiRequest(GetStringOrEmpty(kIdNothingMatched), RES_RESULT_LINE);
+  if (g_RebuildLanguageData) RebuildLanguageData();
+}
+
+void Preview(const Input& input) {
+  if (input.tmpl->command == CM_SHELL) {
+    input.preview->kind = KIND_PROGRAM;
+    input.preview->detail = input.tmpl->text;
+  } else {
+    input.preview->kind = input.tmpl->command;
+    input.preview->detail = g_Commands[input.tmpl->command].CommandName;
+  }
+}
+
+void Run(const Input& input) {
+  PostUiRequest(GetStringOrEmpty(kIdWorking), RES_RESULT_LINE);
+  ExecuteCmd(g_Commands[input.tmpl->command], *input.tmpl, g_ParseSession, g_ExecResult);
+  PostUiRequest(g_ExecResult.text, g_ExecResult.kind);
+  // A long clipboard text lives only as long as the command that took it.
+  ReleaseClipText(g_ClipData);
+  CountCommand(input.tmpl->command, true);
+  if (g_RebuildLanguageData) RebuildLanguageData();
+}
+
 void HandleOne(const char16_t* text, CompletionResult* preview, int depth) {
   try {
     if (text == nullptr || text[0] == u'\0') return;
-    std::string utf8 = Utf16ToUtf8(std::u16string(text));
+    Input input{Utf16ToUtf8(std::u16string(text)), preview, depth, nullptr};
     if (text[1] == u':' && text[2] == u'\0') {
-      ChangeWorkingDir(utf8.c_str());
-      PostFolderChange(utf8);
+      ChangeWorkingDir(input.typed.c_str());
+      PostFolderChange(input.typed);
       return;
     }
     if (preview == nullptr) {
-      AddHistory(utf8.c_str());
+      AddHistory(input.typed.c_str());
       // Only what the user typed is recorded, not the lines of a script playing.
-      if (depth == 0) RecordLine(utf8.c_str());
+      if (depth == 0) RecordLine(input.typed.c_str());
     }
 
-    CopyBounded(g_sentence, sizeof g_sentence, utf8.c_str());
+    CopyBounded(g_sentence, sizeof g_sentence, input.typed.c_str());
     Log(3, LOG_FILE_AND_DEBUGGER, "HandleUserInput in %s\n", g_sentence);
-    CmdTemplate* shell = BuiltInTemplateRecord(BUILTIN_SHELL);
-    shell->text[0] = '\0';
+    BuiltInTemplateRecord(BUILTIN_SHELL)->text[0] = '\0';
     memset(&g_ParseSession, 0, sizeof g_ParseSession);
     memset(&g_ExecResult, 0, sizeof g_ExecResult);
     g_RebuildLanguageData = false;
 
-    if (preview == nullptr) {
-      // The lines of a script reuse the process-wide sentence: its name is kept aside.
-      std::string name = g_sentence;
-      if (PlayScript(name.c_str(), depth + 1) == 1) return;
+    Recognised found = Recognised::No;
+    for (Recogniser recognise : kRecognisers) {
+      found = recognise(input);
+      if (found != Recognised::No) break;
     }
-
-    CmdTemplate* tmpl = ParseCommandStr(g_ParseSession, g_sentence);
-    if (tmpl == nullptr) {
-      Log(3, LOG_FILE_AND_DEBUGGER, "HandleUserInput:: Command Not Found");
-      if (PathExists(g_sentence)) {
-        tmpl = shell;
-        CopyBounded(shell->text, sizeof shell->text, g_sentence);
-        g_ParseSession.args[0].type = ARG_USER_CMD;
-      } else if (CdCommand(g_sentence, g_folderList, 100, preview != nullptr) != kNotFolderCommand) {
-        if (preview != nullptr) {
-          preview->kind = KIND_CHANGE_DIR;
-          preview->detail = " ";
-          return;
-        }
-        PostFolderChange(utf8);
-        return;
-      } else if (CalcEvaluate(g_sentence, nullptr, 0) == 1) {
-        tmpl = BuiltInTemplateRecord(BUILTIN_CALC);
-        g_ParseSession.args[0].type = ARG_FREE;
-        g_ParseSession.args[0].filled = 1;
-      } else if (IsUrl(g_sentence) == 1) {
-        tmpl = BuiltInTemplateRecord(BUILTIN_BROWSE);
-        g_ParseSession.args[0].type = ARG_URL;
-        g_ParseSession.args[0].filled = 1;
-        CopyBounded(g_ParseSession.args[0].text, sizeof g_ParseSession.args[0].text, g_sentence);
-      } else {
-        if (preview != nullptr) {
-          preview->kind = KIND_NO_MATCH;
-          preview->detail = GetStringOrEmpty(kIdNoMatchDetail);
-          return;
-        }
-        ReportUnmatched(g_sentence);
-        PostUiRequest(GetStringOrEmpty(kIdNothingMatched), RES_RESULT_LINE);
-        if (g_RebuildLanguageData) RebuildLanguageData();
-        return;
-      }
-    }
-
-    if (preview != nullptr) {
-      if (tmpl->command == CM_SHELL) {
-        preview->kind = KIND_PROGRAM;
-        preview->detail = tmpl->text;
-      } else {
-        preview->kind = tmpl->command;
-        preview->detail = g_Commands[tmpl->command].CommandName;
-      }
+    if (found == Recognised::Done) return;
+    if (found == Recognised::No) {
+      Unmatched(input);
       return;
     }
-
-    PostUiRequest(GetStringOrEmpty(kIdWorking), RES_RESULT_LINE);
-    ExecuteCmd(g_Commands[tmpl->command], *tmpl, g_ParseSession, g_ExecResult);
-    PostUiRequest(g_ExecResult.text, g_ExecResult.kind);
-    // A long clipboard text lives only as long as the command that took it.
-    ReleaseClipText(g_ClipData);
-    CountCommand(tmpl->command, true);
-    if (g_RebuildLanguageData) RebuildLanguageData();
+    if (preview != nullptr) {
+      Preview(input);
+      return;
+    }
+    Run(input);
   } catch (...) {
     Log(1, LOG_FILE_AND_DEBUGGER, "HandleUserInput:: Unknown Exception\n");
     ReleaseClipText(g_ClipData);
