@@ -40,7 +40,9 @@
 #include "execution/completion.h"
 
 #include <cstring>
+#include <utility>
 
+#include "execution/sentence_queue.h"
 #include "language/catalogue.h"
 #include "language/parser.h"
 #include "language/string_table.h"
@@ -317,6 +319,65 @@ int CompleteWords(char* const* words, int wordCount, CompletionResult* results, 
 
 }  // namespace
 
+namespace {
+
+// The detail of the typed sentence's own entry: the command and its arguments as
+// the parser reads them, so that the reading shows before Enter.
+char g_readingDetail[kResultTextSize];
+
+// True when the completion text is the typed sentence, word for word.
+bool IsTypedSentence(const char* completion, const char* typed) {
+  const char* a = completion;
+  const char* b = typed;
+  for (;;) {
+    while (*a == ' ' || *a == '\t') ++a;
+    while (*b == ' ' || *b == '\t' || *b == '\n') ++b;
+    if (*a == '\0' || *b == '\0') return *a == *b;
+    if (FoldAscii(*a) != FoldAscii(*b)) return false;
+    ++a;
+    ++b;
+  }
+}
+
+// Names the reading of a whole sentence in its entry's detail ("Send e-mail —
+// tom; the rota"), adding the entry at the top when the tree's walk did not list
+// it (a sentence read past its fillers). The parser's records belong to the
+// sentence in hand while there is one: then the detail stays the command's name.
+void DescribeReading(const char* text, CompletionResult* results, int32_t& n, int limit) {
+  if (SentenceInHand()) return;
+  ParseSession session;
+  memset(&session, 0, sizeof session);
+  const CmdTemplate* t = ParseCommandStr(session, text);
+  if (t == nullptr || t->command < 0 || t->command >= kNumCommands || t->command == CM_SHELL) return;
+  CopyBounded(g_readingDetail, sizeof g_readingDetail, g_Commands[t->command].CommandName);
+  const char* separator = " \xE2\x80\x94 ";
+  for (const ArgValue& a : session.args) {
+    if (!a.filled || a.text[0] == '\0') continue;
+    AppendBounded(g_readingDetail, sizeof g_readingDetail, separator);
+    AppendBounded(g_readingDetail, sizeof g_readingDetail, a.text);
+    separator = "; ";
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (results[i].kind == t->command && results[i].text != nullptr && IsTypedSentence(results[i].text, text)) {
+      results[i].detail = g_readingDetail;
+      return;
+    }
+  }
+  if (n >= limit || results[n].text == nullptr) return;
+  for (int32_t i = n; i > 0; --i) {
+    // The entries keep their own buffers' texts; only the places move.
+    std::swap(results[i], results[i - 1]);
+  }
+  ++n;
+  CompletionResult& top = results[0];
+  CopyBoundedN(top.text, kCompletionTextSize, text, Utf8Fit(text, kCompletionTextSize - 2));
+  AppendBounded(top.text, kCompletionTextSize, " ");
+  top.kind = t->command;
+  top.detail = g_readingDetail;
+}
+
+}  // namespace
+
 int32_t GetNextAutoComplit(const char* text, CompletionResult* results, int max) {
   try {
     PostUiRequest(GetStringOrEmpty(kIdCompletionPrompt), RES_RESULT_LINE);
@@ -347,6 +408,7 @@ int32_t GetNextAutoComplit(const char* text, CompletionResult* results, int max)
       for (; j > 0 && CompareNoCase(results[j - 1].text, r.text) > 0; --j) results[j] = results[j - 1];
       results[j] = r;
     }
+    DescribeReading(text, results, n, limit);
     return n;
   } catch (...) {
     Log(1, LOG_FILE_AND_DEBUGGER, "GetNextAutoComplit:: Unknown Exception\n");

@@ -13,6 +13,7 @@
 #include "common/language_data.h"
 #include "common/scripted_ui.h"
 #include "common/test_env.h"
+#include "execution/sentence_queue.h"
 #include "execution/working_dirs.h"
 #include "language/catalogue.h"
 #include "language/string_table.h"
@@ -167,7 +168,9 @@ TEST_F(CompletionTest, SentencesOfTheTree) {
       {"send mail to", email},
       {"send mail to Bob a", {{vm::CM_EMAIL, "send mail to Bob about <ARG> ", "Send e-mail"}}},
       {"send mail to John Smith a", {{vm::CM_EMAIL, "send mail to John Smith about <ARG> ", "Send e-mail"}}},
-      {"send mail to Bob about lunch plans", {{vm::CM_EMAIL, "send mail to Bob about lunch plans ", "Send e-mail"}}},
+      // A whole sentence's entry names its reading.
+      {"send mail to Bob about lunch plans",
+       {{vm::CM_EMAIL, "send mail to Bob about lunch plans ", "Send e-mail \xE2\x80\x94 Bob; lunch plans"}}},
       // A free text keeps the words that fit into its 31 bytes.
       {"send mail to Alexander Bartholomew Christopherson a",
        {{vm::CM_EMAIL, "send mail to Alexander Bartholomew about <ARG> ", "Send e-mail"}}},
@@ -177,7 +180,8 @@ TEST_F(CompletionTest, SentencesOfTheTree) {
       {"send mail x", {}},
       // An exact word and "*" both take "m"; "mail" also begins with it.
       {"open m",
-       {{vm::CM_FILEOPEN, "open m ", "Open a file"}, {vm::CM_LAUNCH_EMAIL, "open mail ", "Open the mail client"}}},
+       {{vm::CM_FILEOPEN, "open m ", "Open a file \xE2\x80\x94 m"},
+        {vm::CM_LAUNCH_EMAIL, "open mail ", "Open the mail client"}}},
       {"open",
        {{vm::CM_FILEOPEN, "open <ARG> ", "Open a file"}, {vm::CM_LAUNCH_EMAIL, "open mail ", "Open the mail client"}}},
       // "to" was made before "*" under "me": the "*" further on still takes the word.
@@ -212,6 +216,23 @@ TEST_F(CompletionTest, AnOpeningIsCompletedPast) {
             (std::vector<Shown>{{vm::CM_EMAIL, "could you send mail to Bob about <ARG> ", "Send e-mail"}}));
   EXPECT_EQ(Complete("please"), std::vector<Shown>{});
   EXPECT_EQ(Complete("log off"), (std::vector<Shown>{{vm::CM_LOGOUT, "log off ", "Log off"}}));
+}
+
+// A sentence the parser reads past a filler has no entry of the tree's walk: its
+// reading comes first. While a sentence is in hand the parser's records are its
+// own, and details stay the commands' names.
+TEST_F(CompletionTest, TheTypedSentenceShowsItsReading) {
+  Build();
+  ASSERT_EQ(vm::LoadWords(vmtest::WriteEnveloped(dir_, "Words.xml",
+                                                 "<Section>\n<SectionName>Fillers</>\n<WordNum>1</>\n"
+                                                 "<Word>the</>\n</Section>\n")
+                              .c_str()),
+            1);
+  EXPECT_EQ(Complete("send the mail to ann about tea"),
+            (std::vector<Shown>{{vm::CM_EMAIL, "send the mail to ann about tea ", "Send e-mail \xE2\x80\x94 ann; tea"}}));
+  std::vector<Shown> inHand;
+  vm::HandleAsSentence([&] { inHand = Complete("send mail to ann about tea"); });
+  EXPECT_EQ(inHand, (std::vector<Shown>{{vm::CM_EMAIL, "send mail to ann about tea ", "Send e-mail"}}));
 }
 
 TEST_F(CompletionTest, ProgramsShowTheirCommandLine) {
