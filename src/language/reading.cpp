@@ -241,7 +241,14 @@ struct Partial {
 
 class Search {
  public:
-  Search(const char* const* words, int count, Readings& out) : words_(words), n_(count), out_(out) {}
+  Search(const char* const* words, int count, Readings& out) : words_(words), n_(count), out_(out) {
+    // What the sections say of each place, once per sentence: the steps ask often.
+    for (int i = 0; i < n_; ++i) {
+      opening_[i] = SectionPhrase(WORDS_OPENINGS, words_ + i, n_ - i);
+      fillers_[i] = FillerRun(words_ + i, n_ - i);
+      closesSentence_[i] = SectionPhrase(WORDS_CLOSINGS, words_ + i, n_ - i) == n_ - i;
+    }
+  }
 
   void Run() {
     Partial p;
@@ -260,7 +267,7 @@ class Search {
     if (node == nullptr) {
       if (WordNode* first = FirstNodeOf(words_[i])) Matched(first, i, p);
       if (WordNode* star = FindFirstWord("*")) Star(star, i, p);
-      const int opening = SectionPhrase(WORDS_OPENINGS, words_ + i, n_ - i);
+      const int opening = opening_[i];
       if (opening > 0 && i + opening < n_) {
         p.passed += opening;
         Expand(nullptr, i + opening, p);
@@ -273,10 +280,9 @@ class Search {
       for (const WordNode* c = node->pChild; c != nullptr; c = c->pNeighbor) {
         if (IsStar(c)) Star(c, i, p);
       }
-      const int closing = SectionPhrase(WORDS_CLOSINGS, words_ + i, n_ - i);
-      if (EndsPattern(node) && closing == n_ - i) Complete(node, p, closing);
+      if (EndsPattern(node) && closesSentence_[i]) Complete(node, p, n_ - i);
     }
-    const int filler = FillerRun(words_ + i, n_ - i);
+    const int filler = fillers_[i];
     if (filler > 0 && i + filler < n_ && GoesOnWith(node, words_[i + filler])) {
       p.fillers += filler;
       Expand(node, i + filler, p);
@@ -314,7 +320,7 @@ class Search {
         if (EndsPattern(star)) Complete(star, p, 0);
         break;
       }
-      const int filler = FillerRun(words_ + e, n_ - e);
+      const int filler = fillers_[e];
       if (GoesOnWith(star, words_[e]) || (filler > 0 && e + filler < n_ && GoesOnWith(star, words_[e + filler]))) {
         Expand(star, e, p);
       }
@@ -548,6 +554,9 @@ class Search {
   const char* const* words_;
   int n_;
   Readings& out_;
+  int opening_[kMaxWords] = {};  // words of the longest opening at each place
+  int fillers_[kMaxWords] = {};  // words of the run of fillers at each place
+  bool closesSentence_[kMaxWords] = {};  // the words from here on are a closing
 };
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 #include "bench_language.h"
 #include "execution/completion.h"
+#include "execution/sentence_judge.h"
 #include "execution/working_dirs.h"
 #include "language/catalogue.h"
 #include "language/envelope.h"
 #include "language/string_table.h"
 #include "language/template_tree.h"
+#include "support/seam.h"
 #include "support/text.h"
 
 namespace {
@@ -65,6 +67,9 @@ bool PrepareCompletion() {
   }
   vm::WorkingDirsInit();
   if (vm::ChangeWorkingDir(files.c_str()) != 1) return false;
+  // The reading of a whole sentence is named in its entry, with the bar's judge.
+  static vm::SentenceJudge judge;
+  static vm::ScopedSeam<vm::ArgumentJudge> useJudge(judge);
   ready = 1;
   return true;
 }
@@ -97,6 +102,15 @@ BENCHMARK_CAPTURE(BM_Complete, send_, "send ")
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Complete, send_mail_to_Bob_a, "send mail to Bob a")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+// Whole sentences: their reading is named in their entry.
+BENCHMARK_CAPTURE(BM_Complete, whole_sentence, "send mail to Bob about lunch")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Complete, polite_sentence, "could you please email bob about dinner")
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
