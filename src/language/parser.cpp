@@ -52,7 +52,9 @@ const ProcessStateReset kReset([] {
 
 bool IsStar(const WordNode* node) { return strcmp(node->Word, "*") == 0; }
 
-bool SameWord(const char* word, const WordNode* node) { return CompareNoCase(word, node->Word) == 0; }
+bool SameWord(const char* word, const WordNode* node) {
+  return FoldAscii(word[0]) == FoldAscii(node->Word[0]) && CompareNoCase(word, node->Word) == 0;
+}
 
 // Quiet while a launch verb's program is looked for: that walk may fail.
 bool g_quietWalk = false;
@@ -241,6 +243,33 @@ CmdTemplate* WalkTree(ParseSession& parse) {
 
 bool IsProgram(const CmdTemplate* t) { return t == BuiltInTemplateRecord(BUILTIN_SHELL); }
 
+// A Jump word ("microsoft ") is cut from names before they are indexed.
+bool IsVendorWord(const char* word) {
+  for (int j = 0; const char* w = SectionWord(WORDS_JUMP, j); ++j) {
+    std::string trimmed(w);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    if (!trimmed.empty() && CompareNoCase(word, trimmed.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+// True when the words begin the name of an indexed program: exact words of the
+// tree, from the first level down, reach a node with a command line. Cheap, so
+// that the walk below is made only where it can find a program.
+bool MayNameProgram(char* const* words, int count) {
+  const WordNode* node = count > 0 ? FindFirstWord(words[0]) : nullptr;
+  for (int i = 1; node != nullptr; ++i) {
+    if (node->Command != nullptr) return true;
+    if (i == count) return false;
+    const WordNode* next = nullptr;
+    for (const WordNode* c = node->pChild; c != nullptr && next == nullptr; c = c->pNeighbor) {
+      if (SameWord(words[i], c)) next = c;
+    }
+    node = next;
+  }
+  return false;
+}
+
 // "open notepad", "please run paint", "start microsoft word": the words after
 // the openings and a launch verb walk to an indexed program (a vendor word the
 // index cut from its name may stand before it). The program, or nullptr.
@@ -250,15 +279,23 @@ CmdTemplate* LaunchedProgram(ParseSession& parse) {
   const int verb = SectionPhraseAt(WORDS_LAUNCH, parse.words + start, count - start);
   if (verb == 0 && start == 0) return nullptr;
   int rest = start + verb;
-  // "launch paint please": a closing is no argument of the program.
+  // "launch paint please": a closing (of at most five words) is no argument of
+  // the program.
   int end = count;
-  for (int c = rest + 1; c < count; ++c) {
+  for (int c = count - 5 > rest + 1 ? count - 5 : rest + 1; c < count; ++c) {
     if (SectionPhraseAt(WORDS_CLOSINGS, parse.words + c, count - c) == count - c) {
       end = c;
       break;
     }
   }
   for (int vendor = 0; vendor < 2 && rest < end; ++vendor) {
+    if (!MayNameProgram(parse.words + rest, end - rest)) {
+      if (vendor == 0 && IsVendorWord(parse.words[rest])) {
+        ++rest;
+        continue;
+      }
+      break;
+    }
     ParseSession sub;
     memset(&sub, 0, sizeof sub);
     sub.wordCount = end - rest;
@@ -270,14 +307,7 @@ CmdTemplate* LaunchedProgram(ParseSession& parse) {
       memcpy(parse.args, sub.args, sizeof parse.args);
       return t;
     }
-    // A Jump word ("microsoft ") is cut from names before they are indexed.
-    bool isVendor = false;
-    for (int j = 0; const char* w = SectionWord(WORDS_JUMP, j); ++j) {
-      std::string trimmed(w);
-      while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-      isVendor |= !trimmed.empty() && CompareNoCase(parse.words[rest], trimmed.c_str()) == 0;
-    }
-    if (!isVendor) break;
+    if (!IsVendorWord(parse.words[rest])) break;
     ++rest;
   }
   return nullptr;

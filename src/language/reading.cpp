@@ -14,6 +14,8 @@
 // and a step budget bounds the whole search.
 #include "language/reading.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,6 +47,9 @@ constexpr int kGoodFit = 4;
 constexpr int kRefusedFit = -15;
 
 constexpr int kMaxTemplatesAtEnd = 8;
+// No opening of more words than this is looked for in an argument's words.
+constexpr int kLongestOpening = 5;
+static_assert(kMaxWords < 64, "the places of a sentence fit the bits of one word");
 
 bool IsStar(const WordNode* node) { return node->Word[0] == '*' && node->Word[1] == '\0'; }
 bool EndsPattern(const WordNode* node) { return node->pTmplEntry != nullptr; }
@@ -54,8 +59,8 @@ bool IsTrailingMark(char c) { return c == ',' || c == ':' || c == ';' || c == '?
 // A typed word is a word of a pattern or a section without regard to case, also
 // with one mark of punctuation after it ("reminder:", "number?", "velmarin,").
 bool TypedIs(const char* typed, std::string_view word) {
+  if (word.empty() || FoldAscii(typed[0]) != FoldAscii(word[0])) return false;
   const size_t n = strlen(typed);
-  if (word.empty()) return false;
   if (n == word.size()) return EqualsNoCase(std::string_view(typed, n), word);
   return n == word.size() + 1 && IsTrailingMark(typed[n - 1]) && EqualsNoCase(std::string_view(typed, n - 1), word);
 }
@@ -76,15 +81,55 @@ int PhraseWords(const char* phrase, const char* const* words, int count) {
   }
 }
 
-// The most words a phrase of the section spans at the start of words[0..count).
-int SectionPhrase(WordSection section, const char* const* words, int count) {
-  int best = 0;
-  const int size = SectionSize(section);
-  for (int i = 0; i < size; ++i) {
-    int n = PhraseWords(SectionWord(section, i), words, count);
-    if (n > best) best = n;
+// The phrases of each section by the first letter of their first word, so that
+// a typed word tries only the few phrases it may begin. Made again whenever
+// Words.xml is read again.
+class SectionIndex {
+ public:
+  // The most words a phrase of the section spans at the start of words[0..count).
+  int Longest(WordSection section, const char* const* words, int count) {
+    if (count <= 0) return 0;
+    Refresh();
+    int best = 0;
+    for (const Entry& e : byLetter_[section][static_cast<unsigned char>(FoldAscii(words[0][0]))]) {
+      if (!TypedIs(words[0], e.first)) continue;
+      const int n = PhraseWords(e.phrase, words, count);
+      if (n > best) best = n;
+    }
+    return best;
   }
-  return best;
+
+ private:
+  struct Entry {
+    std::string first;  // the phrase's first word
+    const char* phrase;
+  };
+
+  void Refresh() {
+    if (generation_ == WordsGeneration()) return;
+    generation_ = WordsGeneration();
+    for (int s = 0; s < WORDS_SECTION_COUNT; ++s) {
+      for (std::vector<Entry>& list : byLetter_[s]) list.clear();
+      for (int i = 0; const char* phrase = SectionWord(static_cast<WordSection>(s), i); ++i) {
+        const char* p = phrase;
+        while (*p == ' ') ++p;
+        const char* end = p;
+        while (*end != '\0' && *end != ' ') ++end;
+        if (end == p) continue;
+        byLetter_[s][static_cast<unsigned char>(FoldAscii(*p))].push_back(
+            Entry{std::string(p, static_cast<size_t>(end - p)), phrase});
+      }
+    }
+  }
+
+  int generation_ = -1;
+  std::vector<Entry> byLetter_[WORDS_SECTION_COUNT][256];
+};
+
+SectionIndex g_sections;
+
+int SectionPhrase(WordSection section, const char* const* words, int count) {
+  return g_sections.Longest(section, words, count);
 }
 
 // The words of a run of filler phrases at the start of words[0..count).
@@ -242,11 +287,12 @@ struct Partial {
 class Search {
  public:
   Search(const char* const* words, int count, Readings& out) : words_(words), n_(count), out_(out) {
-    // What the sections say of each place, once per sentence: the steps ask often.
+    // What the sections say of each place is asked often and found once, when
+    // first asked (-1: not yet).
     for (int i = 0; i < n_; ++i) {
-      opening_[i] = SectionPhrase(WORDS_OPENINGS, words_ + i, n_ - i);
-      fillers_[i] = FillerRun(words_ + i, n_ - i);
-      closesSentence_[i] = SectionPhrase(WORDS_CLOSINGS, words_ + i, n_ - i) == n_ - i;
+      opening_[i] = fillers_[i] = closing_[i] = glue_[i] = -1;
+      fold_[i] = FoldAscii(words_[i][0]);
+      length_[i] = strlen(words_[i]);
     }
   }
 
@@ -256,6 +302,30 @@ class Search {
   }
 
  private:
+  // TypedIs for word i of the sentence, with what is known of it.
+  bool TypedIsAt(int i, std::string_view word) const {
+    if (word.empty() || fold_[i] != FoldAscii(word[0])) return false;
+    const size_t n = length_[i];
+    if (n == word.size()) return EqualsNoCase(std::string_view(words_[i], n), word);
+    return n == word.size() + 1 && IsTrailingMark(words_[i][n - 1]) &&
+           EqualsNoCase(std::string_view(words_[i], n - 1), word);
+  }
+
+  template <class Find>
+  static int Memo(int* memo, int i, Find find) {
+    if (memo[i] < 0) memo[i] = find();
+    return memo[i];
+  }
+  int Fillers(int i) {
+    return Memo(fillers_, i, [&] { return FillerRun(words_ + i, n_ - i); });
+  }
+  int Glue(int i) {
+    return Memo(glue_, i, [&] { return SectionPhrase(WORDS_GLUE, words_ + i, n_ - i); });
+  }
+  bool ClosesSentence(int i) {
+    return Memo(closing_, i, [&] { return SectionPhrase(WORDS_CLOSINGS, words_ + i, n_ - i) == n_ - i ? 1 : 0; }) == 1;
+  }
+
   // node: the last pattern node matched, nullptr before the first; i: the next word.
   void Expand(const WordNode* node, int i, Partial& p) {
     if (++out_.steps > kMaxReadingSteps || Hopeless(p, i)) return;
@@ -267,7 +337,7 @@ class Search {
     if (node == nullptr) {
       if (WordNode* first = FirstNodeOf(words_[i])) Matched(first, i, p);
       if (WordNode* star = FindFirstWord("*")) Star(star, i, p);
-      const int opening = opening_[i];
+      const int opening = Memo(opening_, i, [&] { return SectionPhrase(WORDS_OPENINGS, words_ + i, n_ - i); });
       if (opening > 0 && i + opening < n_) {
         p.passed += opening;
         Expand(nullptr, i + opening, p);
@@ -275,14 +345,14 @@ class Search {
       }
     } else {
       for (const WordNode* c = node->pChild; c != nullptr; c = c->pNeighbor) {
-        if (!IsStar(c) && TypedIs(words_[i], c->Word)) Matched(c, i, p);
+        if (!IsStar(c) && TypedIsAt(i, c->Word)) Matched(c, i, p);
       }
       for (const WordNode* c = node->pChild; c != nullptr; c = c->pNeighbor) {
         if (IsStar(c)) Star(c, i, p);
       }
-      if (EndsPattern(node) && closesSentence_[i]) Complete(node, p, n_ - i);
+      if (EndsPattern(node) && ClosesSentence(i)) Complete(node, p, n_ - i);
     }
-    const int filler = fillers_[i];
+    const int filler = Fillers(i);
     if (filler > 0 && i + filler < n_ && GoesOnWith(node, words_[i + filler])) {
       p.fillers += filler;
       Expand(node, i + filler, p);
@@ -305,14 +375,11 @@ class Search {
     return false;
   }
 
-  static bool EndsInColon(const char* word) {
-    const size_t n = strlen(word);
-    return n > 1 && word[n - 1] == ':';
-  }
-
   // The "*" star takes words i..e-1, for every e where the sentence can go on.
   void Star(const WordNode* star, int i, Partial& p) {
     if (p.argCount >= kMaxArgs) return;
+    bool starBelow = false;
+    const uint64_t goesOn = PlacesGoingOn(star, starBelow);
     const int k = p.argCount++;
     for (int e = i + 1; e <= n_ && out_.steps <= kMaxReadingSteps; ++e) {
       p.spans[k] = Span{i, e};
@@ -320,18 +387,20 @@ class Search {
         if (EndsPattern(star)) Complete(star, p, 0);
         break;
       }
-      const int filler = fillers_[e];
-      if (GoesOnWith(star, words_[e]) || (filler > 0 && e + filler < n_ && GoesOnWith(star, words_[e + filler]))) {
+      const int filler = Fillers(e);
+      if ((goesOn >> e & 1) != 0 || (filler > 0 && e + filler < n_ && (goesOn >> (e + filler) & 1) != 0)) {
         Expand(star, e, p);
       }
       // "text ann i'm late": two free parts side by side may part at any word.
-      for (const WordNode* d = star->pChild; d != nullptr; d = d->pNeighbor) {
-        if (IsStar(d)) Star(d, e, p);
+      if (starBelow) {
+        for (const WordNode* d = star->pChild; d != nullptr; d = d->pNeighbor) {
+          if (IsStar(d)) Star(d, e, p);
+        }
       }
       // "sms tom: running late": the colon stands for the word between two free
       // parts; a word that is only glue ("re:", "subject:") stands for it whole.
-      if (EndsInColon(words_[e - 1])) {
-        const bool glue = SectionPhrase(WORDS_GLUE, words_ + e - 1, 1) == 1;
+      if (length_[e - 1] > 1 && words_[e - 1][length_[e - 1] - 1] == ':') {
+        const bool glue = Glue(e - 1) == 1;
         if (glue && e - 1 == i) continue;
         for (const WordNode* d = star->pChild; d != nullptr; d = d->pNeighbor) {
           if (IsStar(d) || d->pChild == nullptr || !IsStar(d->pChild)) continue;
@@ -346,6 +415,33 @@ class Search {
       }
     }
     --p.argCount;
+  }
+
+  // The places of the sentence where a word of the pattern below star stands:
+  // one pass per child, not one per child and place, and once per star: the
+  // leading "*" is tried after every opening.
+  uint64_t PlacesGoingOn(const WordNode* star, bool& starBelow) {
+    for (const StarPlaces& known : starPlaces_) {
+      if (known.star == star) {
+        starBelow = known.starBelow;
+        return known.places;
+      }
+    }
+    uint64_t places = 0;
+    starBelow = false;
+    for (const WordNode* c = star->pChild; c != nullptr; c = c->pNeighbor) {
+      if (IsStar(c)) {
+        starBelow = true;
+        continue;
+      }
+      const std::string_view word(c->Word, strnlen(c->Word, kNodeWordSize));
+      const char first = FoldAscii(word[0]);
+      for (int e = 0; e < n_; ++e) {
+        if ((places >> e & 1) == 0 && fold_[e] == first && TypedIsAt(e, word)) places |= uint64_t{1} << e;
+      }
+    }
+    starPlaces_[nextStarPlace_++ % kStarPlacesKept] = StarPlaces{star, places, starBelow};
+    return places;
   }
 
   bool Hopeless(const Partial& p, int i) const {
@@ -372,39 +468,38 @@ class Search {
   void Complete(const WordNode* node, const Partial& p, int closing) {
     CmdTemplate* templates[kMaxTemplatesAtEnd];
     const int count = TemplatesEndingAt(node, templates, kMaxTemplatesAtEnd);
-    Reading chosen{};
-    bool any = false;
+    const bool firstPlain = !out_.plainFound && p.Plain() && closing == 0;
     for (int t = 0; t < count; ++t) {
-      Reading r{};
+      Reading& r = scratch_;
       Make(*templates[t], p, closing, r);
-      if (!any || r.score > chosen.score) chosen = r;
-      any = true;
+      // Of the templates at the walk's end, the best of their readings is the walk's.
+      if (firstPlain && (t == 0 || r.score > out_.plain.score)) out_.plain = r;
       Keep(r);
     }
-    if (any && !out_.plainFound && p.Plain() && closing == 0) {
-      out_.plainFound = true;
-      out_.plain = chosen;
-    }
+    if (firstPlain && count > 0) out_.plainFound = true;
   }
 
-  // Words first..end-1 joined by blanks into out, bounded as an argument is.
+  // Words first..end-1 joined by blanks into out, bounded as an argument is: a
+  // value longer than its field keeps what fits, as the parser's walk fills it.
   void Join(int first, int end, bool dropColon, char* out) const {
+    size_t at = 0;
     out[0] = '\0';
-    for (int w = first; w < end; ++w) {
-      if (w > first) AppendBounded(out, kArgTextSize, " ");
-      if (dropColon && w == end - 1) {
-        char word[kArgTextSize];
-        const size_t len = strlen(words_[w]);
-        CopyBoundedN(word, sizeof word, words_[w], len > 0 ? len - 1 : 0);
-        AppendBounded(out, kArgTextSize, word);
-      } else {
-        AppendBounded(out, kArgTextSize, words_[w]);
-      }
+    for (int w = first; w < end && at + 1 < kArgTextSize; ++w) {
+      if (w > first) out[at++] = ' ';
+      size_t len = strlen(words_[w]);
+      if (dropColon && w == end - 1 && len > 0) --len;
+      const size_t room = kArgTextSize - 1 - at;
+      if (len > room) len = room;
+      memcpy(out + at, words_[w], len);
+      at += len;
+      out[at] = '\0';
     }
   }
 
   // Cleans the reading's argument words and scores it.
-  void Make(CmdTemplate& tmpl, const Partial& p, int closing, Reading& r) const {
+  void Make(CmdTemplate& tmpl, const Partial& p, int closing, Reading& r) {
+    r.commandLine = nullptr;
+    r.refused = 0;
     r.tmpl = &tmpl;
     r.matched = p.matched;
     r.passed = p.passed + p.fillers + closing;
@@ -421,8 +516,8 @@ class Search {
       Span& s = spans[k];
       // "email bob about dinner please": a closing ends the sentence, not the subject.
       if (s.end == n_ && !KeepsItsWords(r.types[k])) {
-        for (int c = s.end - 1; c > s.first; --c) {
-          if (SectionPhrase(WORDS_CLOSINGS, words_ + c, s.end - c) == s.end - c) {
+        for (int c = s.first + 1; c < s.end; ++c) {
+          if (ClosesSentence(c)) {
             r.passed += s.end - c;
             s.end = c;
             break;
@@ -430,7 +525,7 @@ class Search {
         }
       }
       // "the file d:\a.txt", "re: lunch": glue in front of the value is not the value.
-      const int glue = SectionPhrase(WORDS_GLUE, words_ + s.first, s.end - s.first);
+      const int glue = Glue(s.first);
       if (glue > 0 && glue < s.end - s.first) s.first += glue;
     }
     SplitAtMarkers(tmpl, spans, colonEnds, r);
@@ -450,8 +545,8 @@ class Search {
       if (r.types[k] == ARG_NONE) continue;
       ArgFit fit = ArgFit::Plain;
       const int length = spans[k].end - spans[k].first;
-      if (SectionPhrase(WORDS_OPENINGS, words_ + spans[k].first, length) == length ||
-          SectionPhrase(WORDS_CLOSINGS, words_ + spans[k].first, length) == length) {
+      if ((length <= kLongestOpening && SectionPhrase(WORDS_OPENINGS, words_ + spans[k].first, length) == length) ||
+          (spans[k].end == n_ && ClosesSentence(spans[k].first))) {
         fit = ArgFit::Refused;  // "please weather": a polite word is no place
       } else if (ArgumentJudge* judge = Seam<ArgumentJudge>::Current()) {
         fit = judge->Fit(r.types[k], r.texts[k]);
@@ -476,7 +571,7 @@ class Search {
       for (int w = s.first + 1; w + 1 < s.end; ++w) {
         const Marker* found = nullptr;
         for (const Marker& m : markers) {
-          if (TypedIs(words_[w], m.word)) found = &m;
+          if (TypedIsAt(w, m.word)) found = &m;
         }
         if (found == nullptr || found->type == r.types[k]) continue;
         bool present = false;
@@ -542,6 +637,7 @@ class Search {
 
   // Kept best first; a reading that ties with a kept one goes after it.
   void Keep(const Reading& r) {
+    if (out_.count == kMaxReadingsKept && r.score <= out_.best[kMaxReadingsKept - 1].score) return;
     int at = out_.count;
     while (at > 0 && out_.best[at - 1].score < r.score) --at;
     if (at >= kMaxReadingsKept) return;
@@ -554,9 +650,21 @@ class Search {
   const char* const* words_;
   int n_;
   Readings& out_;
-  int opening_[kMaxWords] = {};  // words of the longest opening at each place
-  int fillers_[kMaxWords] = {};  // words of the run of fillers at each place
-  bool closesSentence_[kMaxWords] = {};  // the words from here on are a closing
+  int opening_[kMaxWords];  // words of the longest opening at each place
+  int fillers_[kMaxWords];  // words of the run of fillers at each place
+  int closing_[kMaxWords];  // 1 when the words from here on are a closing, else 0
+  int glue_[kMaxWords];     // words of the longest glue phrase at each place
+  char fold_[kMaxWords] = {};             // each word's first letter, folded
+  size_t length_[kMaxWords] = {};         // each word's length
+  Reading scratch_{};                     // the reading being made
+  struct StarPlaces {
+    const WordNode* star;
+    uint64_t places;
+    bool starBelow;
+  };
+  static constexpr int kStarPlacesKept = 8;
+  StarPlaces starPlaces_[kStarPlacesKept] = {};
+  int nextStarPlace_ = 0;
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ constexpr int kMaxSectionWords = 60;
 
 char g_pool[kWordPoolSize][kWordSize];
 int g_poolUsed = 0;
+int g_generation = 0;
 // Each list ends with a null reference.
 const char* g_lists[kSectionCount][kMaxSectionWords + 1];
 
@@ -44,6 +45,7 @@ enum class WordsState { Section, SectionName, WordNum, Word, End };
 }  // namespace
 
 int LoadWords(const char* path) {
+  ++g_generation;
   memset(g_lists, 0, sizeof g_lists);
   memset(g_pool, 0, sizeof g_pool);
   g_poolUsed = 0;
@@ -130,6 +132,8 @@ int FilterProgramName(const char* name, char* out, size_t capacity) {
   CopyBounded(out, capacity, name);
   return 0;
 }
+
+int WordsGeneration() { return g_generation; }
 
 int SectionSize(WordSection section) {
   if (section < 0 || section >= kSectionCount) return 0;

@@ -42,5 +42,8 @@ inline const char* MonthWord(int index) { return SectionWord(WORDS_MONTH, index)
 inline const char* DayWord(int index) { return SectionWord(WORDS_DAYS, index); }
 // The number of words of a section.
 int SectionSize(WordSection section);
+// A number that changes whenever the lists are read again, for whoever keeps
+// something made from them.
+int WordsGeneration();
 
 }  // namespace vm
