@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "language/reading.h"
 #include "language/words.h"
@@ -246,9 +247,9 @@ bool IsProgram(const CmdTemplate* t) { return t == BuiltInTemplateRecord(BUILTIN
 // A Jump word ("microsoft ") is cut from names before they are indexed.
 bool IsVendorWord(const char* word) {
   for (int j = 0; const char* w = SectionWord(WORDS_JUMP, j); ++j) {
-    std::string trimmed(w);
-    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-    if (!trimmed.empty() && CompareNoCase(word, trimmed.c_str()) == 0) return true;
+    size_t n = strlen(w);
+    while (n > 0 && w[n - 1] == ' ') --n;
+    if (n > 0 && EqualsNoCase(word, std::string_view(w, n))) return true;
   }
   return false;
 }

@@ -47,8 +47,9 @@ constexpr int kGoodFit = 4;
 constexpr int kRefusedFit = -15;
 
 constexpr int kMaxTemplatesAtEnd = 8;
-// No opening of more words than this is looked for in an argument's words.
+// No opening or closing of more words than these is looked for in an argument's words.
 constexpr int kLongestOpening = 5;
+constexpr int kLongestClosing = 5;
 static_assert(kMaxWords < 64, "the places of a sentence fit the bits of one word");
 
 bool IsStar(const WordNode* node) { return node->Word[0] == '*' && node->Word[1] == '\0'; }
@@ -311,6 +312,12 @@ class Search {
            EqualsNoCase(std::string_view(words_[i], n - 1), word);
   }
 
+  // True when a run of fillers at e leads to a place where the pattern goes on.
+  bool FillersLeadTo(int e, uint64_t goesOn) {
+    const int filler = Fillers(e);
+    return filler > 0 && e + filler < n_ && (goesOn >> (e + filler) & 1) != 0;
+  }
+
   template <class Find>
   static int Memo(int* memo, int i, Find find) {
     if (memo[i] < 0) memo[i] = find();
@@ -387,8 +394,7 @@ class Search {
         if (EndsPattern(star)) Complete(star, p, 0);
         break;
       }
-      const int filler = Fillers(e);
-      if ((goesOn >> e & 1) != 0 || (filler > 0 && e + filler < n_ && (goesOn >> (e + filler) & 1) != 0)) {
+      if ((goesOn >> e & 1) != 0 || ((goesOn >> e) > 1 && FillersLeadTo(e, goesOn))) {
         Expand(star, e, p);
       }
       // "text ann i'm late": two free parts side by side may part at any word.
@@ -486,7 +492,7 @@ class Search {
     out[0] = '\0';
     for (int w = first; w < end && at + 1 < kArgTextSize; ++w) {
       if (w > first) out[at++] = ' ';
-      size_t len = strlen(words_[w]);
+      size_t len = length_[w];
       if (dropColon && w == end - 1 && len > 0) --len;
       const size_t room = kArgTextSize - 1 - at;
       if (len > room) len = room;
@@ -516,7 +522,7 @@ class Search {
       Span& s = spans[k];
       // "email bob about dinner please": a closing ends the sentence, not the subject.
       if (s.end == n_ && !KeepsItsWords(r.types[k])) {
-        for (int c = s.first + 1; c < s.end; ++c) {
+        for (int c = s.end - kLongestClosing > s.first + 1 ? s.end - kLongestClosing : s.first + 1; c < s.end; ++c) {
           if (ClosesSentence(c)) {
             r.passed += s.end - c;
             s.end = c;
