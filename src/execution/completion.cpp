@@ -340,13 +340,14 @@ bool IsTypedSentence(const char* completion, const char* typed) {
 }
 
 // Names the reading of a whole sentence in its entry's detail ("Send e-mail —
-// tom; the rota"), adding the entry at the top when the tree's walk did not list
-// it (a sentence read past its fillers). The parser's records belong to the
-// sentence in hand while there is one: then the detail stays the command's name.
+// tom; the rota") and puts that entry first, adding it when the tree's walk did
+// not list it (a sentence read past its fillers). The parser's records belong to
+// the sentence in hand while there is one: then the list stays as it is.
 void DescribeReading(const char* text, CompletionResult* results, int32_t& n, int limit) {
   if (SentenceInHand()) return;
   ParseSession session;
   memset(&session, 0, sizeof session);
+  QuietReading quiet;
   const CmdTemplate* t = ParseCommandStr(session, text);
   if (t == nullptr || t->command < 0 || t->command >= kNumCommands || t->command == CM_SHELL) return;
   CopyBounded(g_readingDetail, sizeof g_readingDetail, g_Commands[t->command].CommandName);
@@ -357,21 +358,25 @@ void DescribeReading(const char* text, CompletionResult* results, int32_t& n, in
     AppendBounded(g_readingDetail, sizeof g_readingDetail, a.text);
     separator = "; ";
   }
-  for (int32_t i = 0; i < n; ++i) {
-    if (results[i].kind == t->command && results[i].text != nullptr && IsTypedSentence(results[i].text, text)) {
-      results[i].detail = g_readingDetail;
-      return;
-    }
+  // The sentence's own entry comes first, where the bar selects: a pattern on
+  // its way ("send mail" of "send mail to bob ...") would sort before it.
+  int32_t own = -1;
+  for (int32_t i = 0; i < n && own < 0; ++i) {
+    if (results[i].kind == t->command && results[i].text != nullptr && IsTypedSentence(results[i].text, text)) own = i;
   }
-  if (n >= limit || results[n].text == nullptr) return;
-  for (int32_t i = n; i > 0; --i) {
-    // The entries keep their own buffers' texts; only the places move.
-    std::swap(results[i], results[i - 1]);
+  const bool added = own < 0;
+  if (added) {
+    // A sentence read past its fillers has no entry of the tree's walk.
+    if (n >= limit || results[n].text == nullptr) return;
+    own = n++;
   }
-  ++n;
+  // The entries keep their own buffers' texts; only the places move.
+  for (int32_t i = own; i > 0; --i) std::swap(results[i], results[i - 1]);
   CompletionResult& top = results[0];
-  CopyBoundedN(top.text, kCompletionTextSize, text, Utf8Fit(text, kCompletionTextSize - 2));
-  AppendBounded(top.text, kCompletionTextSize, " ");
+  if (added) {
+    CopyBoundedN(top.text, kCompletionTextSize, text, Utf8Fit(text, kCompletionTextSize - 2));
+    AppendBounded(top.text, kCompletionTextSize, " ");
+  }
   top.kind = t->command;
   top.detail = g_readingDetail;
 }

@@ -41,6 +41,10 @@ char g_workCopy[260];
 CmdTemplate g_readingTemplate;
 Readings g_readings;
 
+// Quiet while a launch verb's program is looked for (that walk may fail), and
+// while a sentence is read for a look, not for running (QuietReading).
+int g_quietWalk = 0;
+
 const ProcessStateReset kReset([] {
   g_ParseSession = ParseSession{};
   g_RebuildLanguageData = false;
@@ -49,6 +53,7 @@ const ProcessStateReset kReset([] {
   g_readingTemplate = CmdTemplate{};
   g_readings.count = 0;
   g_readings.plainFound = false;
+  g_quietWalk = 0;
 });
 
 bool IsStar(const WordNode* node) { return strcmp(node->Word, "*") == 0; }
@@ -57,11 +62,9 @@ bool SameWord(const char* word, const WordNode* node) {
   return FoldAscii(word[0]) == FoldAscii(node->Word[0]) && CompareNoCase(word, node->Word) == 0;
 }
 
-// Quiet while a launch verb's program is looked for: that walk may fail.
-bool g_quietWalk = false;
 
 void NotInLexicon(ParseSession& parse, int level, const char* word) {
-  if (!g_quietWalk) Log(level, LOG_FILE_AND_DEBUGGER, "ParseCommand:: %s not in Lexicon\n", word);
+  if (g_quietWalk == 0) Log(level, LOG_FILE_AND_DEBUGGER, "ParseCommand:: %s not in Lexicon\n", word);
   ClearArgs(parse);
 }
 
@@ -76,7 +79,7 @@ int ChopWords(char* words[], char* sentence) {
     while (*p == ' ' || *p == '\t' || *p == '\n') *p++ = '\0';
     if (*p == '\0') break;
     if (count == kMaxWords) {
-      Log(1, LOG_FILE_AND_DEBUGGER, "ChopWords: To many words\n");
+      if (g_quietWalk == 0) Log(1, LOG_FILE_AND_DEBUGGER, "ChopWords: To many words\n");
       return -1;
     }
     words[count++] = p;
@@ -87,7 +90,7 @@ int ChopWords(char* words[], char* sentence) {
 }
 
 void FillArg(ParseSession& parse, int index, const char* word) {
-  Log(3, LOG_FILE_AND_DEBUGGER, "FillArg in %d\n", index);
+  if (g_quietWalk == 0) Log(3, LOG_FILE_AND_DEBUGGER, "FillArg in %d\n", index);
   if (index < 0 || index >= kMaxArgs) return;
   ArgValue& arg = parse.args[index];
   if (word == nullptr) {
@@ -301,9 +304,9 @@ CmdTemplate* LaunchedProgram(ParseSession& parse) {
     memset(&sub, 0, sizeof sub);
     sub.wordCount = end - rest;
     for (int i = 0; i < sub.wordCount; ++i) sub.words[i] = parse.words[rest + i];
-    g_quietWalk = true;
+    ++g_quietWalk;
     CmdTemplate* t = WalkTree(sub);
-    g_quietWalk = false;
+    --g_quietWalk;
     if (IsProgram(t)) {
       memcpy(parse.args, sub.args, sizeof parse.args);
       return t;
@@ -344,6 +347,9 @@ CmdTemplate* ApplyReading(ParseSession& parse, const Reading& r) {
 
 const Readings& LastReadings() { return g_readings; }
 
+QuietReading::QuietReading() { ++g_quietWalk; }
+QuietReading::~QuietReading() { --g_quietWalk; }
+
 CmdTemplate* ParseCommand(ParseSession& parse) {
   g_readings.count = 0;
   g_readings.plainFound = false;
@@ -360,13 +366,13 @@ CmdTemplate* ParseCommand(ParseSession& parse) {
   } else if (r.count == 0 || r.best[0].matched == 0) {
     return nullptr;
   }
-  Log(3, LOG_FILE_AND_DEBUGGER, "ParseCommand:: read with score %d\n", r.best[0].score);
+  if (g_quietWalk == 0) Log(3, LOG_FILE_AND_DEBUGGER, "ParseCommand:: read with score %d\n", r.best[0].score);
   return ApplyReading(parse, r.best[0]);
 }
 
 CmdTemplate* ParseCommandStr(ParseSession& parse, const char* sentence) {
   try {
-    Log(3, LOG_FILE_AND_DEBUGGER, "ParseCommandStr in %s\n", sentence);
+    if (g_quietWalk == 0) Log(3, LOG_FILE_AND_DEBUGGER, "ParseCommandStr in %s\n", sentence);
     CopyBounded(parse.text, sizeof parse.text, sentence);
     CopyBounded(g_workCopy, sizeof g_workCopy, sentence);
     int count = ChopWords(parse.words, g_workCopy);

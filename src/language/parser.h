@@ -30,6 +30,16 @@ void ClearArgs(ParseSession& parse);
 // then the ranked readings; the template to run, or nullptr. The template may
 // be a copy of the one read, with the argument types of the reading.
 CmdTemplate* ParseCommand(ParseSession& parse);
+// While one lives, the parser logs nothing of its walk: a sentence read for a
+// look (the completion list's detail) is no input of the user's.
+class QuietReading {
+ public:
+  QuietReading();
+  ~QuietReading();
+  QuietReading(const QuietReading&) = delete;
+  QuietReading& operator=(const QuietReading&) = delete;
+};
+
 // The ranked readings the last ParseCommand weighed (none when a program was
 // found by name), for whoever wants to see how a sentence was understood.
 const Readings& LastReadings();

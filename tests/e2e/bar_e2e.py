@@ -177,6 +177,15 @@ def main():
             check("Tab has something to add to 'wea'", len(expected) > 3, True)
             check("Tab", drive("key", "tab", "wait", "input", expected, 3000)[-1:], ["input " + expected])
 
+            # A whole sentence's entry names its reading before Enter.
+            cmds = open(os.path.join(args.data_source, "Cmds.xml"), encoding="utf-8").read()
+            email = re.search(r"<Type>CM_EMAIL</>.*?<CmdName>(.*?)</>", cmds, re.S).group(1)
+            drive("erase", 60, "type", "send mail to bob about lunch")
+            lines = drive("key", "down", "wait", "sel", "0", 3000, "get", "detail")
+            check("the reading in the detail", lines[-1], "detail %s \u2014 bob; lunch" % email)
+            rect = [int(v) for v in drive.get("rect").split()]
+            screenshot(args.screens, "bar-reading.png", rect)
+
             # Enter runs a calculation into the input line.
             drive("erase", 60)
             for sentence, answer in (("2*(3+4)", "14"), ("10-4", "6"), ("7*6", "42")):

@@ -218,9 +218,10 @@ TEST_F(CompletionTest, AnOpeningIsCompletedPast) {
   EXPECT_EQ(Complete("log off"), (std::vector<Shown>{{vm::CM_LOGOUT, "log off ", "Log off"}}));
 }
 
-// A sentence the parser reads past a filler has no entry of the tree's walk: its
-// reading comes first. While a sentence is in hand the parser's records are its
-// own, and details stay the commands' names.
+// The typed sentence's own entry comes first, naming its reading; a sentence the
+// parser reads past a filler has no entry of the tree's walk and gets one. While
+// a sentence is in hand the parser's records are its own, and details stay the
+// commands' names.
 TEST_F(CompletionTest, TheTypedSentenceShowsItsReading) {
   Build();
   ASSERT_EQ(vm::LoadWords(vmtest::WriteEnveloped(dir_, "Words.xml",
@@ -230,9 +231,15 @@ TEST_F(CompletionTest, TheTypedSentenceShowsItsReading) {
             1);
   EXPECT_EQ(Complete("send the mail to ann about tea"),
             (std::vector<Shown>{{vm::CM_EMAIL, "send the mail to ann about tea ", "Send e-mail \xE2\x80\x94 ann; tea"}}));
+  // An entry that sorts before the sentence's own (a program named "send") follows it.
+  Build({{"send", "C:\\Tools\\send.exe"}});
+  EXPECT_EQ(Complete("send mail to ann about tea"),
+            (std::vector<Shown>{{vm::CM_EMAIL, "send mail to ann about tea ", "Send e-mail \xE2\x80\x94 ann; tea"},
+                                {vm::KIND_PROGRAM, "send ", "C:\\Tools\\send.exe"}}));
   std::vector<Shown> inHand;
   vm::HandleAsSentence([&] { inHand = Complete("send mail to ann about tea"); });
-  EXPECT_EQ(inHand, (std::vector<Shown>{{vm::CM_EMAIL, "send mail to ann about tea ", "Send e-mail"}}));
+  EXPECT_EQ(inHand, (std::vector<Shown>{{vm::KIND_PROGRAM, "send ", "C:\\Tools\\send.exe"},
+                                         {vm::CM_EMAIL, "send mail to ann about tea ", "Send e-mail"}}));
 }
 
 TEST_F(CompletionTest, ProgramsShowTheirCommandLine) {
