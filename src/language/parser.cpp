@@ -16,6 +16,7 @@
 
 #include "language/reading.h"
 #include "language/words.h"
+#include "support/files_edge.h"
 #include "support/log.h"
 #include "support/process_state.h"
 #include "support/text.h"
@@ -274,6 +275,19 @@ bool MayNameProgram(char* const* words, int count) {
   return false;
 }
 
+// The built-in shell template set to open path, when path names a file or
+// folder that exists; nullptr otherwise.
+CmdTemplate* OpenedPath(ParseSession& parse, const std::string& path) {
+  if (path.empty() || path.size() >= sizeof BuiltInTemplateRecord(BUILTIN_SHELL)->text || !PathExists(path.c_str())) {
+    return nullptr;
+  }
+  CmdTemplate* shell = BuiltInTemplateRecord(BUILTIN_SHELL);
+  CopyBounded(shell->text, sizeof shell->text, path.c_str());
+  ClearArgs(parse);
+  parse.args[0].type = ARG_USER_CMD;
+  return shell;
+}
+
 // "open notepad", "please run paint", "start microsoft word": the words after
 // the openings and a launch verb walk to an indexed program (a vendor word the
 // index cut from its name may stand before it). The program, or nullptr.
@@ -291,6 +305,17 @@ CmdTemplate* LaunchedProgram(ParseSession& parse) {
       end = c;
       break;
     }
+  }
+  if (verb > 0 && rest < end) {
+    // "open the document d:\report.docx": a path that exists is opened as it is.
+    const int glue = SectionPhraseAt(WORDS_GLUE, parse.words + rest, end - rest);
+    const int first = rest + (glue < end - rest ? glue : 0);
+    std::string path;
+    for (int i = first; i < end; ++i) {
+      if (i > first) path += ' ';
+      path += parse.words[i];
+    }
+    if (CmdTemplate* opened = OpenedPath(parse, path)) return opened;
   }
   for (int vendor = 0; vendor < 2 && rest < end; ++vendor) {
     if (!MayNameProgram(parse.words + rest, end - rest)) {

@@ -404,19 +404,22 @@ class Search {
         }
       }
       // "sms tom: running late": the colon stands for the word between two free
-      // parts; a word that is only glue ("re:", "subject:") stands for it whole.
-      if (length_[e - 1] > 1 && words_[e - 1][length_[e - 1] - 1] == ':') {
-        const bool glue = Glue(e - 1) == 1;
-        if (glue && e - 1 == i) continue;
+      // parts. So does glue ("email bob with the subject lunch", "re: lunch"),
+      // which is then no part of either.
+      const bool colon = length_[e - 1] > 1 && words_[e - 1][length_[e - 1] - 1] == ':' && Glue(e - 1) != 1;
+      const int glue = Glue(e);
+      // Only after a word of the pattern: a leading "*" would make any two parts a sentence.
+      if (p.matched > 0 && (colon || (glue > 0 && e + glue < n_))) {
         for (const WordNode* d = star->pChild; d != nullptr; d = d->pNeighbor) {
           if (IsStar(d) || d->pChild == nullptr || !IsStar(d->pChild)) continue;
-          if (glue) p.spans[k].end = e - 1;
-          p.colonEnds[k] = !glue;
           ++p.colons;
-          Expand(d, e, p);
+          if (colon) {
+            p.colonEnds[k] = true;
+            Expand(d, e, p);
+            p.colonEnds[k] = false;
+          }
+          if (glue > 0 && e + glue < n_) Expand(d, e + glue, p);
           --p.colons;
-          p.colonEnds[k] = false;
-          p.spans[k].end = e;
         }
       }
     }
@@ -642,8 +645,24 @@ class Search {
   }
 
   // Kept best first; a reading that ties with a kept one goes after it.
+  static bool SameReading(const Reading& a, const Reading& b) {
+    if (a.tmpl != b.tmpl || a.commandLine != b.commandLine || a.argCount != b.argCount) return false;
+    for (int k = 0; k < a.argCount; ++k) {
+      if (a.types[k] != b.types[k] || strcmp(a.texts[k], b.texts[k]) != 0) return false;
+    }
+    return true;
+  }
+
   void Keep(const Reading& r) {
     if (out_.count == kMaxReadingsKept && r.score <= out_.best[kMaxReadingsKept - 1].score) return;
+    // The same reading found another way ("[ vs | versus ]" are two paths) is kept once, at its best.
+    for (int j = 0; j < out_.count; ++j) {
+      if (!SameReading(out_.best[j], r)) continue;
+      if (r.score <= out_.best[j].score) return;
+      for (int m = j; m + 1 < out_.count; ++m) out_.best[m] = out_.best[m + 1];
+      --out_.count;
+      break;
+    }
     int at = out_.count;
     while (at > 0 && out_.best[at - 1].score < r.score) --at;
     if (at >= kMaxReadingsKept) return;

@@ -55,6 +55,8 @@ class UnderstandingTest : public ::testing::Test {
       vmtest::WriteFileBytes(windows_.File(program), "");
     }
     folders_.system.windows = windows_.path();
+    // A Start-menu shortcut whose vendor word the index cuts: found as "word".
+    vmtest::WriteFileBytes(programs_.File("Microsoft Word.lnk"), "");
     ASSERT_EQ(vm::LoadStrings(Shipped("lang.xml").c_str()), 1);
     ASSERT_EQ(vm::LoadWords(Shipped("Words.xml").c_str()), 1);
     ASSERT_EQ(vm::LoadCmds(Shipped("Cmds.xml").c_str()), 1);
@@ -73,6 +75,9 @@ class UnderstandingTest : public ::testing::Test {
   vmtest::ScopedTempDir dir_;
   vmtest::ScopedTempDir windows_;
   vmtest::OwnIndexFolders folders_;
+  vmtest::ScopedTempDir programs_;
+  vmtest::ScopedRegValue useProgramsFolder_{vm::RegRoot::CurrentUser, vmtest::kShellFolders, "Programs",
+                                            programs_.path()};
   // Friday 13 June 2025, 09:15.
   vmtest::FixedClock clock_{2025, 6, 13, 9, 15};
   vm::ScopedSeam<vm::Clock> useClock_{clock_};
@@ -138,6 +143,8 @@ const Sentence kSentences[] = {
     {"email ken: the figures", "EMAIL|ken|the figures"},
     {"reminder: call the bank at 5pm", "REMAINDER|call the bank|5pm"},
     {"new task: buy milk", "ADD_TASK|buy milk"},
+    {"email bob with the subject lunch", "EMAIL|bob|lunch"},
+    {"set up a meeting with ken next week about the budget", "MEETING|ken|next week|the budget"},
     {"translate 'thank you' to french", "TRANSLATE|thank you|french"},
     {"what's the weather in paris?", "WEATHER|paris"},
     {"send the file d:\\q3.xlsx to ken by email", "EMAIL|d:\\q3.xlsx|ken"},
@@ -163,6 +170,7 @@ const Sentence kSentences[] = {
     {"run mspaint", "SHELL"},
     {"please open notepad", "SHELL"},
     {"open notepad notes.txt", "SHELL|notes.txt"},
+    {"start microsoft word", "SHELL"},
     {"open a file", "FILEOPEN"},
     {"open example.com", "BROWSE|example.com"},
 };
@@ -192,6 +200,21 @@ TEST_F(UnderstandingTest, AMovedTimeIsTypedAsATime) {
   EXPECT_EQ(t->argTypes[1], vm::ARG_TIME);
   EXPECT_EQ(vm::g_ParseSession.args[1].type, vm::ARG_TIME);
   EXPECT_EQ(t->command, vm::CM_ADD_TASK);
+}
+
+// "open the document PATH" opens a file that exists as the shell would, past the
+// glue; a path that does not exist is not a program, and the sentence reads as before.
+TEST_F(UnderstandingTest, ALaunchVerbOpensAPathThatExists) {
+  vmtest::ScopedTempDir documents;
+  const std::string report = documents.File("report.txt");
+  vmtest::WriteFileBytes(report, "");
+  vm::CmdTemplate* t = vm::ParseCommandStr(vm::g_ParseSession, ("open the document " + report).c_str());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->command, vm::CM_SHELL);
+  EXPECT_EQ(std::string(t->text), report);
+  t = vm::ParseCommandStr(vm::g_ParseSession, ("open " + documents.File("missing.txt")).c_str());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->command, vm::CM_BROWSE);
 }
 
 // A long sentence of words the patterns go on with everywhere is read within the
