@@ -66,65 +66,85 @@ bool TypedIs(const char* typed, std::string_view word) {
   return n == word.size() + 1 && IsTrailingMark(typed[n - 1]) && EqualsNoCase(std::string_view(typed, n - 1), word);
 }
 
-// How many of words[0..count) the phrase (words between blanks) spans; 0 when
-// the words do not begin with it.
-int PhraseWords(const char* phrase, const char* const* words, int count) {
-  int used = 0;
-  const char* p = phrase;
-  for (;;) {
-    while (*p == ' ') ++p;
-    if (*p == '\0') return used;
-    const char* end = p;
-    while (*end != '\0' && *end != ' ') ++end;
-    if (used == count || !TypedIs(words[used], std::string_view(p, static_cast<size_t>(end - p)))) return 0;
-    ++used;
-    p = end;
-  }
-}
 
-// The phrases of each section by the first letter of their first word, so that
-// a typed word tries only the few phrases it may begin. Made again whenever
-// Words.xml is read again.
+// The phrases of each section by their first word, folded and sorted, so that a
+// typed word finds the few phrases it begins without trying the others. Made
+// again whenever Words.xml is read again.
 class SectionIndex {
  public:
   // The most words a phrase of the section spans at the start of words[0..count).
   int Longest(WordSection section, const char* const* words, int count) {
     if (count <= 0) return 0;
     Refresh();
-    int best = 0;
-    for (const Entry& e : byLetter_[section][static_cast<unsigned char>(FoldAscii(words[0][0]))]) {
-      if (!TypedIs(words[0], e.first)) continue;
-      const int n = PhraseWords(e.phrase, words, count);
-      if (n > best) best = n;
+    char key[kNodeWordSize];
+    size_t n = 0;
+    for (const char* w = words[0]; *w != '\0'; ++w) {
+      if (n + 1 == sizeof key) return 0;  // longer than any word of a section
+      key[n++] = FoldAscii(*w);
+    }
+    int best = Scan(section, std::string_view(key, n), words, count);
+    // "velmarin,": the word without its mark may begin a phrase too.
+    if (n > 1 && IsTrailingMark(key[n - 1])) {
+      const int bare = Scan(section, std::string_view(key, n - 1), words, count);
+      if (bare > best) best = bare;
     }
     return best;
   }
 
  private:
-  struct Entry {
-    std::string first;  // the phrase's first word
-    const char* phrase;
+  struct Group {
+    std::string first;                             // the first word of the phrases, folded
+    std::vector<std::vector<std::string>> phrases;  // each phrase's words after its first
   };
+
+  int Scan(WordSection section, std::string_view first, const char* const* words, int count) const {
+    const std::vector<Group>& groups = bySection_[section];
+    auto at = std::lower_bound(groups.begin(), groups.end(), first,
+                               [](const Group& g, std::string_view w) { return std::string_view(g.first) < w; });
+    if (at == groups.end() || at->first != first) return 0;
+    int best = 0;
+    for (const std::vector<std::string>& rest : at->phrases) {
+      const int n = 1 + static_cast<int>(rest.size());
+      if (n <= best || n > count) continue;
+      int k = 0;
+      while (k < static_cast<int>(rest.size()) && TypedIs(words[1 + k], rest[static_cast<size_t>(k)])) ++k;
+      if (k == static_cast<int>(rest.size())) best = n;
+    }
+    return best;
+  }
 
   void Refresh() {
     if (generation_ == WordsGeneration()) return;
     generation_ = WordsGeneration();
     for (int s = 0; s < WORDS_SECTION_COUNT; ++s) {
-      for (std::vector<Entry>& list : byLetter_[s]) list.clear();
+      std::vector<Group>& groups = bySection_[s];
+      groups.clear();
       for (int i = 0; const char* phrase = SectionWord(static_cast<WordSection>(s), i); ++i) {
         const char* p = phrase;
         while (*p == ' ') ++p;
         const char* end = p;
         while (*end != '\0' && *end != ' ') ++end;
         if (end == p) continue;
-        byLetter_[s][static_cast<unsigned char>(FoldAscii(*p))].push_back(
-            Entry{std::string(p, static_cast<size_t>(end - p)), phrase});
+        std::string first = LowerAscii(std::string_view(p, static_cast<size_t>(end - p)));
+        std::vector<std::string> rest;
+        for (const char* q = end;;) {
+          while (*q == ' ') ++q;
+          if (*q == '\0') break;
+          const char* e = q;
+          while (*e != '\0' && *e != ' ') ++e;
+          rest.emplace_back(q, static_cast<size_t>(e - q));
+          q = e;
+        }
+        auto at = std::lower_bound(groups.begin(), groups.end(), first,
+                                   [](const Group& g, const std::string& w) { return g.first < w; });
+        if (at == groups.end() || at->first != first) at = groups.insert(at, Group{first, {}});
+        at->phrases.push_back(std::move(rest));
       }
     }
   }
 
   int generation_ = -1;
-  std::vector<Entry> byLetter_[WORDS_SECTION_COUNT][256];
+  std::vector<Group> bySection_[WORDS_SECTION_COUNT];
 };
 
 SectionIndex g_sections;
@@ -387,6 +407,10 @@ class Search {
     if (p.argCount >= kMaxArgs) return;
     bool starBelow = false;
     const uint64_t goesOn = PlacesGoingOn(star, starBelow);
+    bool separates = false;  // a word of the pattern below leads into another free part
+    for (const WordNode* d = star->pChild; d != nullptr && !separates; d = d->pNeighbor) {
+      separates = !IsStar(d) && d->pChild != nullptr && IsStar(d->pChild);
+    }
     const int k = p.argCount++;
     for (int e = i + 1; e <= n_ && out_.steps <= kMaxReadingSteps; ++e) {
       p.spans[k] = Span{i, e};
@@ -406,10 +430,12 @@ class Search {
       // "sms tom: running late": the colon stands for the word between two free
       // parts. So does glue ("email bob with the subject lunch", "re: lunch"),
       // which is then no part of either.
+      // Only after a word of the pattern, and where the pattern has a word between
+      // two free parts: a leading "*" would make any two parts a sentence.
+      if (p.matched == 0 || !separates) continue;
       const bool colon = length_[e - 1] > 1 && words_[e - 1][length_[e - 1] - 1] == ':' && Glue(e - 1) != 1;
       const int glue = Glue(e);
-      // Only after a word of the pattern: a leading "*" would make any two parts a sentence.
-      if (p.matched > 0 && (colon || (glue > 0 && e + glue < n_))) {
+      if (colon || (glue > 0 && e + glue < n_)) {
         for (const WordNode* d = star->pChild; d != nullptr; d = d->pNeighbor) {
           if (IsStar(d) || d->pChild == nullptr || !IsStar(d->pChild)) continue;
           ++p.colons;
