@@ -8,7 +8,7 @@
 // passed over. Trying the walk's own choices first means that the first
 // complete reading found without passing anything over is the walk's reading.
 //
-// A complete reading is cleaned and scored (see Score below). The score of the
+// A complete reading is cleaned and scored (the weights are below). The score of the
 // part read so far plus the most the rest of the sentence could add bounds what
 // a branch can reach, so branches that cannot beat the kept readings are left,
 // and a step budget bounds the whole search.
@@ -65,7 +65,6 @@ bool TypedIs(const char* typed, std::string_view word) {
   if (n == word.size()) return EqualsNoCase(std::string_view(typed, n), word);
   return n == word.size() + 1 && IsTrailingMark(typed[n - 1]) && EqualsNoCase(std::string_view(typed, n - 1), word);
 }
-
 
 // The phrases of each section by their first word, folded and sorted, so that a
 // typed word finds the few phrases it begins without trying the others. Made
@@ -227,14 +226,7 @@ class Markers {
       bool group = false;
       int position = 0;
       int star = 0;
-      std::string text = t->text;
-      size_t at = 0;
-      while (at < text.size()) {
-        size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string token = text.substr(at, end - at);
-        at = end + 1;
-        if (token.empty()) continue;
+      for (const std::string& token : PatternTokens(t->text)) {
         if (token[0] == '[') {
           group = true;
           place.clear();

@@ -504,6 +504,18 @@ void FreeParser() {
 
 int TreeGeneration() { return g_generation; }
 
+std::vector<std::string> PatternTokens(const char* text) {
+  std::vector<std::string> tokens;
+  for (const char* p = text != nullptr ? text : "";;) {
+    while (*p == ' ') ++p;
+    if (*p == '\0') return tokens;
+    const char* end = p;
+    while (*end != '\0' && *end != ' ') ++end;
+    tokens.emplace_back(p, static_cast<size_t>(end - p));
+    p = end;
+  }
+}
+
 int TemplatesEndingAt(const WordNode* node, CmdTemplate** out, int capacity) {
   if (node == nullptr || node->pTmplEntry == nullptr || capacity < 1) return 0;
   int n = 0;

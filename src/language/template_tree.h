@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // CompareNoCase is the order of the first-level table.
 #include "support/ascii.h"
@@ -58,6 +60,10 @@ void FreeParser();
 // last) of first words that begin with prefix.
 WordNode* FindFirstWord(const char* word);
 bool FindFirstPrefix(const char* prefix, WordNode** first, WordNode** last);
+
+// The tokens of a pattern as written, cut at blanks: words, "*", and the "[",
+// "|" and "]" of groups.
+std::vector<std::string> PatternTokens(const char* text);
 
 // The templates whose patterns end at node: the one it carries first, then those
 // of the same pattern with other argument types. The count written to out.

@@ -57,19 +57,9 @@ class UnderstandingTest : public ::testing::Test {
     folders_.system.windows = windows_.path();
     // A Start-menu shortcut whose vendor word the index cuts: found as "word".
     vmtest::WriteFileBytes(programs_.File("Microsoft Word.lnk"), "");
-    ASSERT_EQ(vm::LoadStrings(Shipped("lang.xml").c_str()), 1);
-    ASSERT_EQ(vm::LoadWords(Shipped("Words.xml").c_str()), 1);
-    ASSERT_EQ(vm::LoadCmds(Shipped("Cmds.xml").c_str()), 1);
-    std::string lex = Shipped("Lex.xml");
-    ASSERT_EQ(vm::InitParser(lex.c_str(), "", true), 1);
-    ASSERT_EQ(vm::InitParser(lex.c_str(), "", false), 1);
+    ASSERT_TRUE(vmtest::LoadShippedLanguage(dir_));
   }
   void TearDown() override { vm::FreeParser(); }
-
-  std::string Shipped(const char* name) {
-    return vmtest::WriteEnveloped(dir_, name,
-                                  vmtest::ReadFileBytes(vmtest::FixturePath(std::string("../../data/") + name)));
-  }
 
   vmtest::ScopedLog log_;
   vmtest::ScopedTempDir dir_;

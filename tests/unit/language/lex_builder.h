@@ -5,9 +5,12 @@
 
 #include "common/envelope_fixture.h"
 #include "common/test_env.h"
+#include "language/catalogue.h"
 #include "language/parser.h"
+#include "language/string_table.h"
 #include "language/template_tree.h"
 #include "language/vocabulary.h"
+#include "language/words.h"
 #include "support/tagged_line.h"
 
 namespace vmtest {
@@ -15,6 +18,22 @@ namespace vmtest {
 inline std::string LexBlock(const std::string& command, const std::string& pattern, const std::string& args) {
   return "<CmdTemplate>\n  <Command>" + command + "</>\n  <Template>" + pattern + "</>\n  <Args>" + args +
          "</>\n</CmdTemplate>\n";
+}
+
+// The shipped data file name (data/), enveloped into dir as the build does; its path.
+inline std::string ShippedData(const ScopedTempDir& dir, const char* name) {
+  return WriteEnveloped(dir, name, ReadFileBytes(FixturePath(std::string("../../data/") + name)));
+}
+
+// The shipped strings, word sections and catalogue loaded, and the shipped
+// templates built into the tree with the program index (programs only from the
+// folders the test gives); false when any of them fails to load.
+inline bool LoadShippedLanguage(const ScopedTempDir& dir) {
+  const std::string lex = ShippedData(dir, "Lex.xml");
+  return vm::LoadStrings(ShippedData(dir, "lang.xml").c_str()) == 1 &&
+         vm::LoadWords(ShippedData(dir, "Words.xml").c_str()) == 1 &&
+         vm::LoadCmds(ShippedData(dir, "Cmds.xml").c_str()) == 1 && vm::InitParser(lex.c_str(), "", true) == 1 &&
+         vm::InitParser(lex.c_str(), "", false) == 1;
 }
 
 // Writes plain as an enveloped Lex.xml and runs both passes of InitParser.

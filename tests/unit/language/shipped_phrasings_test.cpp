@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,18 +25,9 @@ class ShippedPhrasingsTest : public ::testing::Test {
     // One indexed program, found in the Windows folder, shares the tree with the templates.
     vmtest::WriteFileBytes(windows_.File("notepad.exe"), "");
     folders_.system.windows = windows_.path();
-    ASSERT_EQ(vm::LoadWords(Shipped("Words.xml").c_str()), 1);
-    ASSERT_EQ(vm::LoadCmds(Shipped("Cmds.xml").c_str()), 1);
-    std::string lex = Shipped("Lex.xml");
-    ASSERT_EQ(vm::InitParser(lex.c_str(), "", true), 1);
-    ASSERT_EQ(vm::InitParser(lex.c_str(), "", false), 1);
+    ASSERT_TRUE(vmtest::LoadShippedLanguage(dir_));
   }
   void TearDown() override { vm::FreeParser(); }
-
-  std::string Shipped(const char* name) {
-    return vmtest::WriteEnveloped(dir_, name,
-                                  vmtest::ReadFileBytes(vmtest::FixturePath(std::string("../../data/") + name)));
-  }
 
   static std::string Parse(const std::string& sentence) { return vmtest::ParsedText(sentence); }
 
@@ -477,13 +467,7 @@ TEST_F(ShippedPhrasingsTest, GroupsHoldWordsAndShellPlacesAreThemselves) {
     SCOPED_TRACE(text);
     bool inGroup = false;
     int wordsSinceBar = 0;
-    size_t at = 0;
-    while (at < text.size()) {
-      size_t end = text.find(' ', at);
-      if (end == std::string::npos) end = text.size();
-      const std::string token = text.substr(at, end - at);
-      at = end + 1;
-      if (token.empty()) continue;
+    for (const std::string& token : vm::PatternTokens(t->text)) {
       if (token[0] == '[') {
         inGroup = true;
         wordsSinceBar = 0;
@@ -525,10 +509,8 @@ TEST_F(ShippedPhrasingsTest, EveryTemplateArgumentIsTakenByItsCommand) {
 // The tokens of a pattern: words, "*", and groups as their first alternative.
 std::vector<std::vector<std::string>> PatternPlaces(const std::string& pattern) {
   std::vector<std::vector<std::string>> places;
-  std::istringstream in(pattern);
-  std::string token;
   bool group = false;
-  while (in >> token) {
+  for (const std::string& token : vm::PatternTokens(pattern.c_str())) {
     if (token[0] == '[') {
       group = true;
       places.emplace_back();
