@@ -66,8 +66,9 @@ bool TypedIs(const char* typed, std::string_view word) {
   return n == word.size() + 1 && IsTrailingMark(typed[n - 1]) && EqualsNoCase(std::string_view(typed, n - 1), word);
 }
 
-// The phrases of each section by their first word, folded and sorted, so that a
-// typed word finds the few phrases it begins without trying the others. Made
+// The phrases of each section by their first word, folded, and by its first
+// letter, so that a typed word finds the few phrases it begins without trying
+// the others. Made
 // again whenever Words.xml is read again.
 class SectionIndex {
  public:
@@ -97,10 +98,14 @@ class SectionIndex {
   };
 
   int Scan(WordSection section, std::string_view first, const char* const* words, int count) const {
-    const std::vector<Group>& groups = bySection_[section];
-    auto at = std::lower_bound(groups.begin(), groups.end(), first,
-                               [](const Group& g, std::string_view w) { return std::string_view(g.first) < w; });
-    if (at == groups.end() || at->first != first) return 0;
+    const Group* at = nullptr;
+    for (const Group& g : bySection_[section][static_cast<unsigned char>(first[0])]) {
+      if (g.first == first) {
+        at = &g;
+        break;
+      }
+    }
+    if (at == nullptr) return 0;
     int best = 0;
     for (const std::vector<std::string>& rest : at->phrases) {
       const int n = 1 + static_cast<int>(rest.size());
@@ -116,8 +121,7 @@ class SectionIndex {
     if (generation_ == WordsGeneration()) return;
     generation_ = WordsGeneration();
     for (int s = 0; s < WORDS_SECTION_COUNT; ++s) {
-      std::vector<Group>& groups = bySection_[s];
-      groups.clear();
+      for (std::vector<Group>& groups : bySection_[s]) groups.clear();
       for (int i = 0; const char* phrase = SectionWord(static_cast<WordSection>(s), i); ++i) {
         const char* p = phrase;
         while (*p == ' ') ++p;
@@ -134,16 +138,16 @@ class SectionIndex {
           rest.emplace_back(q, static_cast<size_t>(e - q));
           q = e;
         }
-        auto at = std::lower_bound(groups.begin(), groups.end(), first,
-                                   [](const Group& g, const std::string& w) { return g.first < w; });
-        if (at == groups.end() || at->first != first) at = groups.insert(at, Group{first, {}});
+        std::vector<Group>& groups = bySection_[s][static_cast<unsigned char>(first[0])];
+        auto at = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.first == first; });
+        if (at == groups.end()) at = groups.insert(groups.end(), Group{first, {}});
         at->phrases.push_back(std::move(rest));
       }
     }
   }
 
   int generation_ = -1;
-  std::vector<Group> bySection_[WORDS_SECTION_COUNT];
+  std::vector<Group> bySection_[WORDS_SECTION_COUNT][256];  // by the first letter of the first word
 };
 
 SectionIndex g_sections;
@@ -306,6 +310,7 @@ class Search {
       opening_[i] = fillers_[i] = closing_[i] = glue_[i] = -1;
       fold_[i] = FoldAscii(words_[i][0]);
       length_[i] = strlen(words_[i]);
+      byLetter_[static_cast<unsigned char>(fold_[i])] |= uint64_t{1} << i;
     }
   }
 
@@ -462,9 +467,11 @@ class Search {
         continue;
       }
       const std::string_view word(c->Word, strnlen(c->Word, kNodeWordSize));
-      const char first = FoldAscii(word[0]);
-      for (int e = 0; e < n_; ++e) {
-        if ((places >> e & 1) == 0 && fold_[e] == first && TypedIsAt(e, word)) places |= uint64_t{1} << e;
+      // Only the places whose word begins with the same letter are compared.
+      for (uint64_t left = byLetter_[static_cast<unsigned char>(FoldAscii(word[0]))] & ~places; left != 0;
+           left &= left - 1) {
+        const int e = __builtin_ctzll(left);
+        if (TypedIsAt(e, word)) places |= uint64_t{1} << e;
       }
     }
     starPlaces_[nextStarPlace_++ % kStarPlacesKept] = StarPlaces{star, places, starBelow};
@@ -699,6 +706,7 @@ class Search {
   int glue_[kMaxWords];     // words of the longest glue phrase at each place
   char fold_[kMaxWords] = {};             // each word's first letter, folded
   size_t length_[kMaxWords] = {};         // each word's length
+  uint64_t byLetter_[256] = {};           // the places of the words beginning with each letter
   Reading scratch_{};                     // the reading being made
   struct StarPlaces {
     const WordNode* star;

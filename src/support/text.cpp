@@ -10,10 +10,9 @@ size_t CopyBoundedN(char* dst, size_t cap, const char* src, size_t srcLen) {
   if (dst == nullptr || cap == 0) return 0;
   size_t n = 0;
   if (src != nullptr) {
-    while (n + 1 < cap && n < srcLen && src[n] != '\0') {
-      dst[n] = src[n];
-      ++n;
-    }
+    // Reads no further than the loop it stands for would; the two may overlap.
+    n = strnlen(src, srcLen < cap - 1 ? srcLen : cap - 1);
+    memmove(dst, src, n);
   }
   dst[n] = '\0';
   return n;
