@@ -490,6 +490,7 @@ int InitParser(const char* lexPath, const char* programFolder, bool sizing) {
 }
 
 void FreeParser() {
+  ++g_generation;  // what was made from the templates is stale
   FreeCommandLines();
   std::vector<WordNode>().swap(g_first);
   std::vector<WordNode>().swap(g_pool);

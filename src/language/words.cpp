@@ -38,6 +38,7 @@ const ProcessStateReset kReset([] {
   memset(g_lists, 0, sizeof g_lists);
   memset(g_pool, 0, sizeof g_pool);
   g_poolUsed = 0;
+  ++g_generation;  // what was made from the old lists is stale
 });
 
 enum class WordsState { Section, SectionName, WordNum, Word, End };

@@ -7,6 +7,8 @@
 
 #include "language/lex_builder.h"
 #include "language/vocabulary.h"
+#include "language/words.h"
+#include "support/process_state.h"
 
 namespace {
 
@@ -83,6 +85,23 @@ TEST_F(ParserTest, WordsBehindACompletePatternAreLogged) {
   log_.Clear();
   EXPECT_EQ(Parse("fly me"), "");
   EXPECT_EQ(log_.Lines(), (std::vector<std::string>{"ParseCommand:: fly not in Lexicon\n"}));
+}
+
+// The words the readings pass over are those of the lists read last: a list read
+// again, or emptied, leaves nothing of the one before.
+TEST_F(ParserTest, PassedOverWordsFollowTheWordListsReadLast) {
+  auto words = [&](const std::string& openings) {
+    std::string plain = "<Section>\n<SectionName>Openings</>\n<WordNum>1</>\n<Word>" + openings + "</>\n</Section>\n";
+    return vm::LoadWords(vmtest::WriteEnveloped(dir_, "Words.xml", plain).c_str());
+  };
+  ASSERT_EQ(words("please"), 1);
+  EXPECT_EQ(Parse("please log off"), "LOGOUT");
+  ASSERT_EQ(words("kindly"), 1);
+  EXPECT_EQ(Parse("please log off"), "");
+  EXPECT_EQ(Parse("kindly log off"), "LOGOUT");
+  vm::ResetProcessState();
+  ASSERT_EQ(vmtest::BuildTree(dir_, LexBlock("CM_LOGOUT", "log off", "")), 1);
+  EXPECT_EQ(Parse("kindly log off"), "");
 }
 
 }  // namespace
