@@ -71,6 +71,7 @@ void BM_ParseSentence(benchmark::State& state, const char* sentence) {
     memset(&vm::g_ParseSession, 0, sizeof vm::g_ParseSession);
     benchmark::DoNotOptimize(vm::ParseCommandStr(vm::g_ParseSession, sentence));
   }
+  state.counters["steps"] = vm::LastReadings().steps;
 }
 BENCHMARK_CAPTURE(BM_ParseSentence, mail, "send mail to John Smith about the lunch plan")
     ->Repetitions(5)
@@ -83,6 +84,15 @@ BENCHMARK_CAPTURE(BM_ParseSentence, polite, "could you please send an email to t
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ParseSentence, meeting, "set up a call with tom next thursday at 4pm")
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The worst the search meets: 49 words that the patterns go on with everywhere,
+// so that it runs until its step budget.
+BENCHMARK_CAPTURE(BM_ParseSentence, budget,
+                  "email bob about to bob about to bob about to bob about to bob about to bob about to bob about to "
+                  "bob about to bob about to bob about to bob about to bob about to bob about to bob about to bob "
+                  "about to bob about to")
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
