@@ -17,6 +17,7 @@
 #include "language/program_index.h"
 #include "language/settings.h"
 #include "language/string_table.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "language/usage_stats.h"
 #include "language/words.h"

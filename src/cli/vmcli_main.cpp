@@ -4,7 +4,8 @@
 //                                                   questions to come, --record starts
 //                                                   (asking for a script's name) or
 //                                                   stops recording a script
-//   vmcli --parse SENTENCE                          show what the parser matches
+//   vmcli --parse SENTENCE                          show what the parser matches (or the
+//                                                   program Enter starts for a partial name)
 //   vmcli --explain SENTENCE                        show the best readings the parser
 //                                                   weighed, with their scores and
 //                                                   argument splits, and the one taken
@@ -62,6 +63,12 @@ int PrintParse(const std::string& sentence) {
   vm::g_ParseSession = vm::ParseSession{};
   vm::CmdTemplate* t = vm::ParseCommandStr(vm::g_ParseSession, sentence.c_str());
   if (t == nullptr) {
+    // What the parser does not read, Enter may still start: the program the
+    // completion list shows first.
+    if (const char* program = vm::ProgramOnEnter(sentence.c_str())) {
+      printf("%s\n%s\n", Name(vm::CM_SHELL, vm::kCommandTypes).c_str(), program);
+      return 0;
+    }
     puts("no command");
     return 1;
   }

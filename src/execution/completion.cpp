@@ -39,12 +39,17 @@
 // converts it into a fixed buffer, so the bar converts only for type completion.
 #include "execution/completion.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "execution/sentence_queue.h"
 #include "language/catalogue.h"
 #include "language/parser.h"
+#include "language/program_matcher.h"
+#include "language/words.h"
 #include "language/string_table.h"
 #include "support/ascii.h"
 #include "support/log.h"
@@ -67,8 +72,23 @@ constexpr size_t kWorkCopySize = 260;
 constexpr size_t kCdTextSize = 3 * 260 + 1;
 
 ListSlot g_area[kMaxCompletions];
+// The list Enter consults: the same list, made apart from the one on the screen.
+ListSlot g_enterArea[kMaxCompletions];
+// Whether the tree's walk lists the program names it passes. The list under the
+// input takes programs from the matcher instead, ranked.
+bool g_walkPrograms = true;
+// The first words under which some template's pattern goes on, in the order of
+// the first level, made again when the templates change.
+std::vector<std::string> g_templateFirstWords;
+int g_templateWordsGeneration = -1;
 
-const ProcessStateReset kReset([] { memset(g_area, 0, sizeof g_area); });
+const ProcessStateReset kReset([] {
+  memset(g_area, 0, sizeof g_area);
+  memset(g_enterArea, 0, sizeof g_enterArea);
+  g_walkPrograms = true;
+  std::vector<std::string>().swap(g_templateFirstWords);
+  g_templateWordsGeneration = -1;
+});
 
 // The number of bytes of text, at most maxBytes, that end on a character boundary.
 size_t Utf8Fit(const char* text, size_t maxBytes) {
@@ -234,7 +254,7 @@ void AddPossibleStrigs(const WordNode* node, char* const* words, int wordCount, 
     }
 
     bool expansionEnds = false;
-    if (node->pTmplEntry != nullptr || node->Command != nullptr) {
+    if (node->pTmplEntry != nullptr || (node->Command != nullptr && g_walkPrograms)) {
       if (count < max) {
         WriteResult(node, pieces, depth, results[count]);
         ++count;
@@ -288,15 +308,58 @@ int32_t GetTypeCompletion(const char* text, CompletionResult* results, int max) 
 
 namespace {
 
+bool HasTemplateBelow(const WordNode* node) {
+  if (node->pTmplEntry != nullptr) return true;
+  for (const WordNode* c = node->pChild; c != nullptr; c = c->pNeighbor) {
+    if (HasTemplateBelow(c)) return true;
+  }
+  return false;
+}
+
+// The first words under which a template goes on (kept until the templates
+// change): without the program names, whose thousands of first words would be
+// walked for nothing.
+const std::vector<std::string>& TemplateFirstWords() {
+  if (g_templateWordsGeneration != TreeGeneration()) {
+    g_templateFirstWords.clear();
+    for (int i = 0; i < FirstLevelCount(); ++i) {
+      const WordNode* node = FirstLevelNode(i);
+      if (HasTemplateBelow(node)) g_templateFirstWords.emplace_back(node->Word);
+    }
+    g_templateWordsGeneration = TreeGeneration();
+  }
+  return g_templateFirstWords;
+}
+
 int CompleteWords(char* const* words, int wordCount, CompletionResult* results, int max) {
+  // The first-level nodes that begin with the first word: all of them, or only
+  // those a template goes on under.
   WordNode* first = nullptr;
   WordNode* last = nullptr;
-  if (!FindFirstPrefix(words[0], &first, &last)) return 0;
+  size_t from = 0;
+  size_t to = 0;
+  const std::vector<std::string>* templateWords = nullptr;
+  if (g_walkPrograms) {
+    if (!FindFirstPrefix(words[0], &first, &last)) return 0;
+    to = static_cast<size_t>(last - first);
+  } else {
+    templateWords = &TemplateFirstWords();
+    const size_t n = strlen(words[0]);
+    auto below = [&](const std::string& w) { return CompareNoCase(w.c_str(), words[0], n) < 0; };
+    auto at = [&](const std::string& w) { return CompareNoCase(w.c_str(), words[0], n) <= 0; };
+    from = static_cast<size_t>(std::partition_point(templateWords->begin(), templateWords->end(), below) -
+                               templateWords->begin());
+    to = static_cast<size_t>(std::partition_point(templateWords->begin(), templateWords->end(), at) -
+                             templateWords->begin());
+  }
+  auto nodeAt = [&](size_t i) -> const WordNode* {
+    return templateWords == nullptr ? first + i : FindFirstWord((*templateWords)[i].c_str());
+  };
   CompletionPieces pieces;
   int count = 0;
   bool lastPlaceWritten = false;
   // First-level nodes are a table, not a sibling list: none has a next sibling.
-  for (const WordNode* node = first; node != last; ++node) {
+  for (size_t i = from; i < to; ++i) {
     if (lastPlaceWritten && GetDebugLevel() < 3) {
       // Full: what is left can only rewrite the last place, and it ends up holding
       // the last match found. So the rest is walked from its end, and the first
@@ -304,15 +367,15 @@ int CompleteWords(char* const* words, int wordCount, CompletionResult* results, 
       // could tell the difference: a walk that finds nothing leaves no trace, and
       // the walk's log lines (level 3) are not being written; when they are, the
       // whole walk is made for them.
-      for (const WordNode* back = last; back != node;) {
+      for (size_t back = to; back != i;) {
         --back;
         bool wrote = false;
-        AddPossibleStrigs(back, words, wordCount, 0, 0, pieces, count, results, max, &wrote);
+        AddPossibleStrigs(nodeAt(back), words, wordCount, 0, 0, pieces, count, results, max, &wrote);
         if (wrote) break;
       }
       break;
     }
-    AddPossibleStrigs(node, words, wordCount, 0, 0, pieces, count, results, max, &lastPlaceWritten);
+    AddPossibleStrigs(nodeAt(i), words, wordCount, 0, 0, pieces, count, results, max, &lastPlaceWritten);
   }
   return lastPlaceWritten ? count + 1 : count;
 }
@@ -339,30 +402,52 @@ bool IsTypedSentence(const char* completion, const char* typed) {
   }
 }
 
+// Puts results[i] first; the others keep their order. The entries keep their
+// own buffers' texts; only the places move.
+void MoveFirst(CompletionResult* results, int32_t i) {
+  for (; i > 0; --i) std::swap(results[i], results[i - 1]);
+}
+
 // Names the reading of a whole sentence in its entry's detail ("Send e-mail —
 // tom; the rota") and puts that entry first, adding it when the tree's walk did
-// not list it (a sentence read past its fillers). The parser's records belong to
-// the sentence in hand while there is one: then the list stays as it is.
+// not list it (a sentence read past its fillers). A sentence read as a program
+// ("notepad notes.txt", "open thunderbird") puts that program's entry first, or
+// one of the typed text. The parser's records belong to the sentence in hand
+// while there is one: then the list stays as it is.
 void DescribeReading(const char* text, CompletionResult* results, int32_t& n, int limit) {
   if (SentenceInHand()) return;
   ParseSession session;
   memset(&session, 0, sizeof session);
   QuietReading quiet;
   const CmdTemplate* t = ParseCommandStr(session, text);
-  if (t == nullptr || t->command < 0 || t->command >= kNumCommands || t->command == CM_SHELL) return;
-  CopyBounded(g_readingDetail, sizeof g_readingDetail, g_Commands[t->command].CommandName);
-  const char* separator = " \xE2\x80\x94 ";
-  for (const ArgValue& a : session.args) {
-    if (!a.filled || a.text[0] == '\0') continue;
-    AppendBounded(g_readingDetail, sizeof g_readingDetail, separator);
-    AppendBounded(g_readingDetail, sizeof g_readingDetail, a.text);
-    separator = "; ";
+  if (t == nullptr || t->command < 0 || t->command >= kNumCommands) return;
+  const bool program = t->command == CM_SHELL;
+  if (program) {
+    CopyBounded(g_readingDetail, sizeof g_readingDetail, t->text);
+  } else {
+    CopyBounded(g_readingDetail, sizeof g_readingDetail, g_Commands[t->command].CommandName);
+    const char* separator = " \xE2\x80\x94 ";
+    for (const ArgValue& a : session.args) {
+      if (!a.filled || a.text[0] == '\0') continue;
+      AppendBounded(g_readingDetail, sizeof g_readingDetail, separator);
+      AppendBounded(g_readingDetail, sizeof g_readingDetail, a.text);
+      separator = "; ";
+    }
   }
   // The sentence's own entry comes first, where the bar selects: a pattern on
   // its way ("send mail" of "send mail to bob ...") would sort before it.
   int32_t own = -1;
   for (int32_t i = 0; i < n && own < 0; ++i) {
-    if (results[i].kind == t->command && results[i].text != nullptr && IsTypedSentence(results[i].text, text)) own = i;
+    if (results[i].text == nullptr) continue;
+    if (program ? results[i].kind == KIND_PROGRAM && results[i].detail != nullptr &&
+                      CompareNoCase(results[i].detail, g_readingDetail) == 0
+                : results[i].kind == t->command && IsTypedSentence(results[i].text, text)) {
+      own = i;
+    }
+  }
+  if (program && own >= 0) {
+    MoveFirst(results, own);  // the program's own entry, as the matcher listed it
+    return;
   }
   const bool added = own < 0;
   if (added) {
@@ -370,15 +455,144 @@ void DescribeReading(const char* text, CompletionResult* results, int32_t& n, in
     if (n >= limit || results[n].text == nullptr) return;
     own = n++;
   }
-  // The entries keep their own buffers' texts; only the places move.
-  for (int32_t i = own; i > 0; --i) std::swap(results[i], results[i - 1]);
+  MoveFirst(results, own);
   CompletionResult& top = results[0];
   if (added) {
     CopyBoundedN(top.text, kCompletionTextSize, text, Utf8Fit(text, kCompletionTextSize - 2));
     AppendBounded(top.text, kCompletionTextSize, " ");
   }
-  top.kind = t->command;
+  top.kind = program ? KIND_PROGRAM : t->command;
   top.detail = g_readingDetail;
+}
+
+// The byte at which the typed words that may name a program begin: after the
+// openings and a launch verb ("please open thun"), when a word is left; else 0.
+size_t ProgramWordsAt(const char* text) {
+  char copy[kWorkCopySize];
+  CopyBoundedN(copy, sizeof copy, text, Utf8Fit(text, sizeof copy - 1));
+  char* words[kMaxWords + 1];
+  QuietReading quiet;  // the list's own look at the words is not the user's input
+  const int count = ChopWords(words, copy);
+  if (count <= 0) return 0;
+  const int start = OpeningWords(words, count);
+  const int verb = SectionPhraseAt(WORDS_LAUNCH, words + start, count - start);
+  const int skip = start + verb;
+  return skip > 0 && skip < count ? static_cast<size_t>(words[skip] - copy) : 0;
+}
+
+// The places of the list: the programs of the strong tiers first, then the
+// sentences (and file names) that the typed words begin, then the weaker
+// programs. The programs take at most half of the places that sentences are
+// there to fill, so a few letters that begin a thousand names still show the
+// sentences they begin.
+struct Places {
+  int strong;
+  int sentences;
+  int weak;
+};
+
+Places Share(int strong, int weak, int sentences, int limit) {
+  Places p;
+  const int reserved = std::min(sentences, limit / 2);
+  p.strong = std::min(strong, limit - reserved);
+  p.sentences = std::min(sentences, limit - p.strong);
+  p.weak = std::min(weak, limit - p.strong - p.sentences);
+  return p;
+}
+
+// The ranked programs of text written into results after the n sentences
+// (sorted) that the list keeps, in the places Share gives; area holds the
+// texts. The new count.
+int32_t AddPrograms(const char* text, CompletionResult* results, int32_t n, int limit, ListSlot* area) {
+  const size_t at = ProgramWordsAt(text);
+  ProgramMatch matches[kMaxCompletions];
+  const int found = MatchPrograms(text + at, matches, limit);
+  if (found <= 0) return n;
+  int strong = 0;
+  while (strong < found && matches[strong].tier <= kLastStrongTier) ++strong;
+  const Places places = Share(strong, found - strong, n, limit);
+
+  // The sentences kept, and the buffers left free for the programs' texts.
+  CompletionResult sentences[kMaxCompletions];
+  bool used[kMaxCompletions] = {};
+  for (int32_t i = 0; i < places.sentences; ++i) {
+    sentences[i] = results[i];
+    used[(results[i].text - area[0]) / static_cast<std::ptrdiff_t>(sizeof(ListSlot))] = true;
+  }
+  int freeSlot = 0;
+  auto program = [&](const ProgramMatch& m, CompletionResult& r) {
+    while (used[freeSlot]) ++freeSlot;
+    char* buffer = area[freeSlot];
+    used[freeSlot] = true;
+    const std::string_view name = MatchedName(m.entry);
+    const size_t prefix = std::min(at, kCompletionTextSize - 2);
+    memcpy(buffer, text, prefix);
+    buffer[prefix] = '\0';
+    std::string shown(name);
+    shown += ' ';
+    AppendBounded(buffer, kCompletionTextSize, shown.c_str());
+    buffer[Utf8Fit(buffer, kCompletionTextSize - 1)] = '\0';
+    r.kind = KIND_PROGRAM;
+    r.text = buffer;
+    r.detail = MatchedCommandLine(m.entry);
+  };
+  int32_t out = 0;
+  for (int i = 0; i < places.strong; ++i) program(matches[i], results[out++]);
+  for (int32_t i = 0; i < places.sentences; ++i) results[out++] = sentences[i];
+  for (int i = 0; i < places.weak; ++i) program(matches[strong + i], results[out++]);
+  // The places no longer used point at empty buffers, as an untouched list does.
+  for (int32_t i = out; i < limit; ++i) {
+    while (freeSlot < kMaxCompletions && used[freeSlot]) ++freeSlot;
+    if (freeSlot < kMaxCompletions) {
+      area[freeSlot][0] = '\0';
+      results[i] = CompletionResult{0, area[freeSlot], nullptr};
+      used[freeSlot] = true;
+    }
+  }
+  return out;
+}
+
+// The list for text, limit entries at most, its texts in area.
+int32_t ListCompletions(const char* text, CompletionResult* results, int limit, ListSlot* area) {
+  memset(area, 0, sizeof(ListSlot) * kMaxCompletions);
+  for (int i = 0; i < limit; ++i) {
+    results[i].kind = 0;
+    results[i].text = area[i];
+    results[i].detail = nullptr;
+  }
+  int32_t t = 0;
+  {
+    g_walkPrograms = false;
+    struct Back {
+      ~Back() { g_walkPrograms = true; }
+    } back;
+    t = GetTypeCompletion(text, results, limit);
+  }
+  int32_t f = 0;
+  if (t < limit) {
+    f = FileCompletions(text, results + t, limit - t);
+    if (f < 0) f = 0;
+  }
+  int32_t n = t + f;
+  // Insertion sort: stable, in place, and the list is at most 100 long.
+  for (int32_t i = 1; i < n; ++i) {
+    CompletionResult r = results[i];
+    int32_t j = i;
+    for (; j > 0 && CompareNoCase(results[j - 1].text, r.text) > 0; --j) results[j] = results[j - 1];
+    results[j] = r;
+  }
+  n = AddPrograms(text, results, n, limit, area);
+  for (int32_t i = 0; i < n; ++i) Log(3, LOG_FILE_AND_DEBUGGER, "\t\t\t%d: |%s|\n", i, results[i].text);
+  return n;
+}
+
+// The number of entries a list of text has room for.
+int LimitFor(const char* text, int max) {
+  size_t length = strlen(text);
+  int limit = length < 2 ? kLimitOneByte : length == 2 ? kLimitTwoBytes : max;
+  if (limit > max) limit = max;
+  if (limit > kMaxCompletions) limit = kMaxCompletions;
+  return limit;
 }
 
 }  // namespace
@@ -387,37 +601,27 @@ int32_t GetNextAutoComplit(const char* text, CompletionResult* results, int max)
   try {
     PostUiRequest(GetStringOrEmpty(kIdCompletionPrompt), RES_RESULT_LINE);
     if (text == nullptr) text = "";
-    size_t length = strlen(text);
-    int limit = length < 2 ? kLimitOneByte : length == 2 ? kLimitTwoBytes : max;
-    if (limit > max) limit = max;
-    if (limit > kMaxCompletions) limit = kMaxCompletions;
+    const int limit = LimitFor(text, max);
     if (limit <= 0 || results == nullptr) return 0;
-    memset(g_area, 0, sizeof g_area);
-    for (int i = 0; i < limit; ++i) {
-      results[i].kind = 0;
-      results[i].text = g_area[i];
-      results[i].detail = nullptr;
-    }
-    int32_t t = GetTypeCompletion(text, results, limit);
-    int32_t f = 0;
-    if (t < limit) {
-      f = FileCompletions(text, results + t, limit - t);
-      if (f < 0) f = 0;
-    }
-    int32_t n = t + f;
-    for (int32_t i = 0; i < n; ++i) Log(3, LOG_FILE_AND_DEBUGGER, "\t\t\t%d: |%s|\n", i, results[i].text);
-    // Insertion sort: stable, in place, and the list is at most 100 long.
-    for (int32_t i = 1; i < n; ++i) {
-      CompletionResult r = results[i];
-      int32_t j = i;
-      for (; j > 0 && CompareNoCase(results[j - 1].text, r.text) > 0; --j) results[j] = results[j - 1];
-      results[j] = r;
-    }
+    int32_t n = ListCompletions(text, results, limit, g_area);
     DescribeReading(text, results, n, limit);
     return n;
   } catch (...) {
     Log(1, LOG_FILE_AND_DEBUGGER, "GetNextAutoComplit:: Unknown Exception\n");
     return 0;
+  }
+}
+
+const char* ProgramOnEnter(const char* text) {
+  try {
+    if (text == nullptr || text[0] == '\0') return nullptr;
+    CompletionResult results[kMaxCompletions];
+    const int limit = LimitFor(text, kMaxCompletions);
+    const int32_t n = ListCompletions(text, results, limit, g_enterArea);
+    return n > 0 && results[0].kind == KIND_PROGRAM ? results[0].detail : nullptr;
+  } catch (...) {
+    Log(1, LOG_FILE_AND_DEBUGGER, "ProgramOnEnter:: Unknown Exception\n");
+    return nullptr;
   }
 }
 

@@ -41,15 +41,27 @@ ListSlot* CompletionArea();
 int32_t GetDirs(const char16_t* text, CompletionResult* results, int max, int32_t* width);
 
 // Type completion of the UTF-8 text: the sentences of the template tree that the
-// text can still become, then the files of the current folder whose names begin
-// with it, sorted by text without regard to case. Posts string 50002 to the result
-// line first. At most 10 results for a text shorter than 2 bytes, 30 for one of
-// exactly 2, else max (never more than kMaxCompletions). Their number.
+// text can still become and the files of the current folder whose names begin
+// with it, sorted by text without regard to case, together with the programs the
+// matcher finds for the typed name (after openings and a launch verb, which their
+// entries repeat: "open Mozilla Thunderbird "), in rank order. The programs of
+// the strong tiers come before the sentences, the others after them; while
+// sentences are there, programs take at most half of the places. A typed text
+// the parser reads whole puts its reading first. Posts string 50002 to the
+// result line first. At most 10 results for a text shorter than 2 bytes, 30 for
+// one of exactly 2, else max (never more than kMaxCompletions). Their number.
 int32_t GetNextAutoComplit(const char* text, CompletionResult* results, int max);
 
-// The tree part of GetNextAutoComplit: results[0..max) must point at text buffers
-// of kCompletionTextSize bytes. The number of places written: max when there were
+// What Enter starts for a text that nothing else understood: the command line of
+// the program that the text's list shows first, or nullptr when the list begins
+// with something else. The list is made as GetNextAutoComplit makes it, in an
+// area of its own, so the one on the screen stays as it is.
+const char* ProgramOnEnter(const char* text);
+
+// The tree's walk: results[0..max) must point at text buffers of
+// kCompletionTextSize bytes. The number of places written: max when there were
 // more matches than places, the last place then holding the last match found.
+// GetNextAutoComplit walks it without the program names.
 int32_t GetTypeCompletion(const char* text, CompletionResult* results, int max);
 
 // The walk from node and its later siblings with typed word wordIndex at the

@@ -1,7 +1,8 @@
 // HandleUserInput hands a sentence to a short list of recognisers, in order:
 // a script's name, the parser, a path that exists, a folder command ("cd ..."),
-// an arithmetic expression and a web address; the first that takes it decides.
-// What none of them takes is reported as unrecognised. A drive letter ("D:")
+// an arithmetic expression, a web address, and last a program's name typed in
+// part (the program the completion list shows first); the first that takes it
+// decides. What none of them takes is reported as unrecognised. A drive letter ("D:")
 // changes the drive before any of them. One sentence is handled at a time
 // (sentence_queue.h).
 #include "execution/input_handler.h"
@@ -14,6 +15,7 @@
 
 #include "arguments/verifiers.h"
 #include "execution/calculator.h"
+#include "execution/completion.h"
 #include "execution/data_loader.h"
 #include "execution/executor.h"
 #include "execution/script_files.h"
@@ -182,8 +184,22 @@ Recognised WebAddress(Input& input) {
   return Recognised::Template;
 }
 
+// A name typed in part, with a slip, or by its initials: the program that the
+// list under the input shows first, when it shows a program first.
+Recognised MatchedProgram(Input& input) {
+  const char* commandLine = ProgramOnEnter(g_sentence);
+  CmdTemplate* shell = BuiltInTemplateRecord(BUILTIN_SHELL);
+  if (commandLine == nullptr || strlen(commandLine) >= sizeof shell->text) return Recognised::No;
+  CopyBounded(shell->text, sizeof shell->text, commandLine);
+  memset(&g_ParseSession.args, 0, sizeof g_ParseSession.args);
+  g_ParseSession.args[0].type = ARG_USER_CMD;
+  input.tmpl = shell;
+  return Recognised::Template;
+}
+
 using Recogniser = Recognised (*)(Input&);
-constexpr Recogniser kRecognisers[] = {Script, Parsed, ExistingPath, FolderCommand, Expression, WebAddress};
+constexpr Recogniser kRecognisers[] = {Script,     Parsed,     ExistingPath, FolderCommand,
+                                       Expression, WebAddress, MatchedProgram};
 
 // Nothing took the sentence.
 void Unmatched(const Input& input) {

@@ -21,6 +21,7 @@
 #include "language/command_history.h"
 #include "language/parser.h"
 #include "language/program_index.h"
+#include "language/program_matcher.h"
 #include "language/string_table.h"
 #include "support/ascii.h"
 #include "support/batch_launcher.h"
@@ -125,6 +126,11 @@ int32_t CShellExec::Execute(CommandDef& command, CmdTemplate& tmpl, ParseSession
   } else {
     const bool executable = Holds(target, ".exe");
     const bool console = executable && IsConsole(target) == 1;
+    if ((executable || Holds(target, ".lnk") || Holds(target, ".bat") || Holds(target, ".com")) && !fileCommand) {
+      // What the user starts is counted: the matcher lists it earlier next time.
+      AddShellHistory(target, target, static_cast<int64_t>(Seam<Clock>::Get().Now()), true);
+      NoteProgramStarted(target);
+    }
     if (console || Holds(target, ".com")) {
       if (CreateBat(batch, target, firstArgument, kBatchKeepWindow) != 1) return BatchFailed(kIdNoConsoleBatch, batch);
       process = OpenWithShell(0, "open", batch, nullptr, nullptr, kShowNormal);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "language/program_matcher.h"
 #include "language/reading.h"
 #include "language/words.h"
 #include "support/files_edge.h"
@@ -342,6 +343,34 @@ CmdTemplate* LaunchedProgram(ParseSession& parse) {
   return nullptr;
 }
 
+// "open thunder", "start one note", "please run wmp": after the openings and a
+// launch verb, the rest names a program the matcher finds in one of the tiers
+// that the completion list shows ahead of the sentences, so the program it
+// shows first. Asked when no pattern walks the whole sentence ("open link"
+// does): with a launch verb before the readings, with openings alone only when
+// no reading takes the sentence. The program, or nullptr.
+CmdTemplate* MatchedLaunch(ParseSession& parse, bool verbOnly) {
+  const int count = parse.wordCount;
+  const int start = OpeningWords(parse.words, count);
+  const int verb = SectionPhraseAt(WORDS_LAUNCH, parse.words + start, count - start);
+  const int rest = start + verb;
+  if (rest == 0 || rest >= count || (verbOnly && verb == 0)) return nullptr;
+  std::string name;
+  for (int i = rest; i < count; ++i) {
+    if (i > rest) name += ' ';
+    name += parse.words[i];
+  }
+  ProgramMatch best{};
+  if (MatchPrograms(name.c_str(), &best, 1) != 1 || best.tier > kLastStrongTier) return nullptr;
+  const char* commandLine = MatchedCommandLine(best.entry);
+  CmdTemplate* shell = BuiltInTemplateRecord(BUILTIN_SHELL);
+  if (commandLine == nullptr || strlen(commandLine) >= sizeof shell->text) return nullptr;
+  CopyBounded(shell->text, sizeof shell->text, commandLine);
+  ClearArgs(parse);
+  parse.args[0].type = ARG_USER_CMD;
+  return shell;
+}
+
 // Puts a reading's arguments into the session; the template to run.
 CmdTemplate* ApplyReading(ParseSession& parse, const Reading& r) {
   ClearArgs(parse);
@@ -381,15 +410,23 @@ CmdTemplate* ParseCommand(ParseSession& parse) {
   if (CmdTemplate* program = LaunchedProgram(parse)) return program;
   CmdTemplate* walked = WalkTree(parse);
   if (IsProgram(walked)) return walked;
+  if (walked == nullptr) {
+    if (CmdTemplate* program = MatchedLaunch(parse, true)) return program;
+  }
   RankReadings(parse.words, parse.wordCount, g_readings);
   const Readings& r = g_readings;
   if (walked != nullptr) {
     // The walk's reading stands unless another scores better: its arguments do
     // not fit, or it entered by a leading "*" that swallowed an opening.
     if (!r.plainFound) return walked;
+    // Or a launch verb names a program where the walk took the words for what
+    // they cannot be ("open thunder" as a web page).
+    if (r.plain.refused > 0) {
+      if (CmdTemplate* program = MatchedLaunch(parse, true)) return program;
+    }
     if (r.count == 0 || r.best[0].score <= r.plain.score) return ApplyReading(parse, r.plain);
   } else if (r.count == 0 || r.best[0].matched == 0) {
-    return nullptr;
+    return MatchedLaunch(parse, false);
   }
   if (g_quietWalk == 0) Log(3, LOG_FILE_AND_DEBUGGER, "ParseCommand:: read with score %d\n", r.best[0].score);
   return ApplyReading(parse, r.best[0]);

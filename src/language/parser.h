@@ -27,7 +27,8 @@ int ChopWords(char* words[], char* sentence);
 void FillArg(ParseSession& parse, int index, const char* word);
 void ClearArgs(ParseSession& parse);
 // Reads the session's words: a launch verb before a program, the tree walk,
-// then the ranked readings; the template to run, or nullptr. The template may
+// then the ranked readings, and when none reads them, a launch verb before a
+// name the program matcher finds; the template to run, or nullptr. The template may
 // be a copy of the one read, with the argument types of the reading.
 CmdTemplate* ParseCommand(ParseSession& parse);
 // While one lives, the parser logs nothing of its walk: a sentence read for a

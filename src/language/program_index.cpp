@@ -10,6 +10,13 @@
 // "\TempShellCmd.txt"; a merge folds them into "\RecentShellCmd.txt", newest first,
 // one entry per name. The merged list is indexed in every build, also when nothing
 // was pending, so that the names opened before stay known after a rebuild.
+//
+// Each merged entry keeps a count of its starts in a fourth field, in hundredths,
+// as it stood at the entry's time: a merge fades it to the time of each newer
+// pending entry and adds one for it (see FadedStarts), so the count halves in a
+// week without use. A pending entry no newer than the merged one adds nothing:
+// the recent-documents walk collects the same documents at every start. A line
+// of three fields, as older versions wrote them, counts one start.
 #include "language/program_index.h"
 
 #include <algorithm>
@@ -24,7 +31,6 @@
 #include <vector>
 
 #include "language/recent_file.h"
-#include "language/template_tree.h"
 #include "language/words.h"
 #include "support/ascii.h"
 #include "support/clock.h"
@@ -86,6 +92,8 @@ struct HistoryRecord {
   char name[kHistoryNameSize];
   char command[kHistoryCommandSize];
   int64_t time;
+  uint32_t starts;  // kOneStart units, as at time
+  bool pending;     // read from the pending file
   bool duplicate;
 };
 
@@ -113,13 +121,14 @@ std::string WithoutTrailingSeparator(std::string folder) {
   return folder;
 }
 
-// One history line: "name;command line;time". False for a line with fewer than
+// One history line: "name;command line;time", and the count of starts when a
+// fourth field holds it (one start when not). False for a line with fewer than
 // three fields.
 bool ReadHistoryLine(char* line, HistoryRecord& record) {
-  char* fields[3];
+  char* fields[4];
   int count = 0;
   char* save = nullptr;
-  for (char* f = strtok_r(line, ";", &save); f != nullptr && count < 3; f = strtok_r(nullptr, ";", &save)) {
+  for (char* f = strtok_r(line, ";", &save); f != nullptr && count < 4; f = strtok_r(nullptr, ";", &save)) {
     fields[count++] = f;
   }
   if (count < 3) return false;
@@ -127,13 +136,18 @@ bool ReadHistoryLine(char* line, HistoryRecord& record) {
   CopyBounded(record.name, sizeof record.name, fields[0]);
   CopyBounded(record.command, sizeof record.command, fields[1]);
   record.time = strtol(fields[2], nullptr, 10);
+  record.starts = kOneStart;
+  if (count == 4) {
+    const long long starts = strtoll(fields[3], nullptr, 10);
+    record.starts = starts <= 0 ? 0 : starts > 100000000 ? 100000000u : static_cast<uint32_t>(starts);
+  }
   return true;
 }
 
 // Appends the records of path to list, up to kHistoryReadMax in all. An entry
 // without a command line (its target was gone when it was recorded) is dropped
 // here. False when the file cannot be opened.
-bool ReadHistoryFile(const char* path, std::vector<HistoryRecord>& list) {
+bool ReadHistoryFile(const char* path, std::vector<HistoryRecord>& list, bool pending) {
   FilePtr file = OpenFileUtf8(path, "rb");
   if (!file) {
     Log(1, LOG_FILE_AND_DEBUGGER, "Failed to open %s", path);
@@ -153,15 +167,17 @@ bool ReadHistoryFile(const char* path, std::vector<HistoryRecord>& list) {
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
     HistoryRecord record;
     if (!ReadHistoryLine(line, record) || record.command[0] == '\0') continue;
+    record.pending = pending;
     list.push_back(record);
   }
   return true;
 }
 
 // Indexes one history record; false when the buffer is full.
-bool IndexHistoryRecord(const HistoryRecord& record, size_t& offset, bool sizing) {
+bool IndexHistoryRecord(const HistoryRecord& record, size_t& offset, bool sizing, FoundNames& to) {
+  FoundName found{record.name, strlen(record.name), 0, record.name, nullptr, true, record.starts, record.time};
   if (sizing) {
-    ParseTemplate(nullptr, record.name, nullptr, true);
+    to.Take(found, true);
     g_counted += strlen(record.command) + 2;
     return true;
   }
@@ -170,12 +186,34 @@ bool IndexHistoryRecord(const HistoryRecord& record, size_t& offset, bool sizing
     Log(1, LOG_FILE_AND_DEBUGGER, "UpdateShellCmdFile: Failed to increament count\n");
     return false;
   }
-  ParseTemplate(nullptr, record.name, stored, false);
+  found.commandLine = stored;
+  to.Take(found, false);
   return true;
 }
 
+// The counts of starts of one name's records [first, last), newest first: the
+// newest record takes the count of the merged one, faded to each newer pending
+// record's time, with one start for each.
+void CountStarts(HistoryRecord* first, HistoryRecord* last) {
+  const HistoryRecord* merged = nullptr;
+  for (HistoryRecord* r = first; r != last && merged == nullptr; ++r) {
+    if (!r->pending) merged = r;
+  }
+  uint32_t starts = merged != nullptr ? merged->starts : 0;
+  int64_t then = merged != nullptr ? merged->time : INT64_MIN;
+  const int64_t base = then;
+  for (HistoryRecord* r = last; r != first;) {
+    --r;  // oldest first
+    if (!r->pending || r->time <= base) continue;
+    starts = (then == INT64_MIN ? 0 : FadedStarts(starts, then, r->time)) + kOneStart;
+    then = r->time;
+  }
+  first->starts = starts;
+}
+
 void WriteHistoryRecord(FILE* file, const HistoryRecord& record) {
-  fprintf(file, "%s;%s;%d\r\n", record.name, record.command, static_cast<int>(static_cast<int32_t>(record.time)));
+  fprintf(file, "%s;%s;%d;%u\r\n", record.name, record.command, static_cast<int>(static_cast<int32_t>(record.time)),
+          static_cast<unsigned>(record.starts));
 }
 
 }  // namespace
@@ -250,7 +288,8 @@ int IncrementSysCount(size_t& offset) {
   return 1;
 }
 
-void ScanFolder(const char* folder, const char* pattern, size_t& offset, bool recursive, bool sizing) {
+void ScanFolder(const char* folder, const char* pattern, size_t& offset, bool recursive, bool sizing,
+                FoundNames& to) {
   Log(4, LOG_FILE_AND_DEBUGGER, "#### Getting Files from %s ###\n", folder);
   bool everyFile = strcmp(pattern, "*") == 0;
   std::string filter = ListingFilter(pattern, recursive);
@@ -261,7 +300,7 @@ void ScanFolder(const char* folder, const char* pattern, size_t& offset, bool re
   for (const DirEntry& entry : *entries) {
     std::string full = std::string(folder) + "\\" + entry.name;
     if (entry.folder) {
-      if (recursive) ScanFolder(full.c_str(), pattern, offset, recursive, sizing);
+      if (recursive) ScanFolder(full.c_str(), pattern, offset, recursive, sizing, to);
       continue;
     }
     ++seen;
@@ -278,8 +317,14 @@ void ScanFolder(const char* folder, const char* pattern, size_t& offset, bool re
       Log(3, LOG_FILE_AND_DEBUGGER, "ScanFolder: %s is too long to index\n", full.c_str());
       continue;
     }
+    // The vendor word the filter cut from the name's front, if it cut one.
+    const size_t kept = strlen(text);
+    const size_t vendor = kept < name.size() && memcmp(name.data() + name.size() - kept, text, kept) == 0
+                              ? name.size() - kept
+                              : 0;
+    FoundName found{name.c_str(), name.size(), vendor, text, nullptr, false, 0, 0};
     if (sizing) {
-      ParseTemplate(nullptr, text, nullptr, true);
+      to.Take(found, true);
       g_counted += full.size() + 2;
       continue;
     }
@@ -288,12 +333,15 @@ void ScanFolder(const char* folder, const char* pattern, size_t& offset, bool re
       Log(1, LOG_FILE_AND_DEBUGGER, "Failed to increment sys commands\n");
       break;
     }
-    ParseTemplate(nullptr, text, stored, false);
+    // The name as the stored line holds it, behind the folder.
+    found.name = stored + strlen(folder) + 1;
+    found.commandLine = stored;
+    to.Take(found, false);
   }
   Log(4, LOG_FILE_AND_DEBUGGER, "\t %d found \n", seen);
 }
 
-int UpdateShellCmdFile(size_t& offset, bool sizing) {
+int UpdateShellCmdFile(size_t& offset, bool sizing, FoundNames& to) {
   char pendingPath[kMaxPath];
   char mergedPath[kMaxPath];
   if (GenerateUserDirFname("\\TempShellCmd.txt", pendingPath) != 1 ||
@@ -304,22 +352,28 @@ int UpdateShellCmdFile(size_t& offset, bool sizing) {
   list.reserve(kHistoryReadMax);
   if (!PathExists(pendingPath)) {
     // Nothing to merge: the merged list is indexed as it stands.
-    if (PathExists(mergedPath) && ReadHistoryFile(mergedPath, list)) {
+    if (PathExists(mergedPath) && ReadHistoryFile(mergedPath, list, false)) {
       int n = 0;
       for (const HistoryRecord& record : list) {
-        if (n++ == kHistoryWriteMax || !IndexHistoryRecord(record, offset, sizing)) break;
+        if (n++ == kHistoryWriteMax || !IndexHistoryRecord(record, offset, sizing, to)) break;
       }
     }
     return 0;
   }
-  if (!ReadHistoryFile(pendingPath, list)) return -1;
-  if (PathExists(mergedPath) && !ReadHistoryFile(mergedPath, list)) return -1;
+  if (!ReadHistoryFile(pendingPath, list, true)) return -1;
+  if (PathExists(mergedPath) && !ReadHistoryFile(mergedPath, list, false)) return -1;
 
   std::stable_sort(list.begin(), list.end(), [](const HistoryRecord& a, const HistoryRecord& b) {
     int c = strcmp(a.name, b.name);
     return c != 0 ? c < 0 : a.time > b.time;
   });
   for (size_t i = 1; i < list.size(); ++i) list[i].duplicate = strcmp(list[i].name, list[i - 1].name) == 0;
+  for (size_t a = 0; a < list.size();) {
+    size_t b = a + 1;
+    while (b < list.size() && list[b].duplicate) ++b;
+    CountStarts(list.data() + a, list.data() + b);
+    a = b;
+  }
   std::stable_sort(list.begin(), list.end(), [](const HistoryRecord& a, const HistoryRecord& b) {
     if (a.duplicate != b.duplicate) return !a.duplicate;
     return a.time > b.time;
@@ -339,7 +393,7 @@ int UpdateShellCmdFile(size_t& offset, bool sizing) {
     WriteHistoryRecord(out.get(), record);
     ++written;
     // A full buffer ends the indexing, not the history.
-    if (indexing) indexing = IndexHistoryRecord(record, offset, sizing);
+    if (indexing) indexing = IndexHistoryRecord(record, offset, sizing, to);
   }
   bool complete = fflush(out.get()) == 0 && !ferror(out.get());
   out.reset();
@@ -441,7 +495,7 @@ ProgramListingPrefetch::~ProgramListingPrefetch() {
   if (g_prefetch == state_.get()) g_prefetch = nullptr;
 }
 
-int BuildProgramIndex(const char* personalFolder, bool sizing) {
+int BuildProgramIndex(const char* personalFolder, bool sizing, FoundNames& to) {
   size_t offset = 0;
   if (sizing) {
     g_counted = 0;
@@ -456,14 +510,14 @@ int BuildProgramIndex(const char* personalFolder, bool sizing) {
   }
   for (const IndexFolder& folder : ProgramIndexFolders(personalFolder)) {
     for (const char* pattern : folder.patterns) {
-      ScanFolder(folder.folder.c_str(), pattern, offset, folder.recursive, sizing);
+      ScanFolder(folder.folder.c_str(), pattern, offset, folder.recursive, sizing, to);
     }
   }
   if (sizing) {
     char ignored[kRecentFilePathSize];
     Seam<RecentFileReader>::Get().GetLastRecentFile(ignored, 1);
   }
-  UpdateShellCmdFile(offset, sizing);
+  UpdateShellCmdFile(offset, sizing, to);
   if (!sizing) g_listings.clear();
   return static_cast<int>(sizing ? g_counted : offset);
 }

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "language/envelope.h"
-#include "language/program_index.h"
 #include "language/vocabulary.h"
 #include "support/ascii.h"
 #include "support/files_edge.h"
@@ -82,7 +81,7 @@ std::string_view NodeWord(const WordNode* node) {
 }
 
 const ProcessStateReset kReset([] {
-  FreeParser();
+  FreeTree();
   g_sizes = TreeSizes{};
 });
 
@@ -451,47 +450,37 @@ int ReadLex(const char* path, bool sizing) {
   return blockIndex;
 }
 
-int InitParser(const char* lexPath, const char* programFolder, bool sizing) {
-  if (sizing) {
-    g_sizes = TreeSizes{};
-    if (lexPath != nullptr && ReadLex(lexPath, true) < 0) return -1;
-    if (programFolder != nullptr) BuildProgramIndex(programFolder, true);
-    FreeParser();
-    const char* failed = nullptr;
-    try {
-      failed = "Failed to alloc pool\n";
-      g_pool.assign(static_cast<size_t>(g_sizes.words) + 100, WordNode{});
-      failed = "Failed to alloc Lex entries\n";
-      g_first.assign(static_cast<size_t>(std::max(g_sizes.templates, g_sizes.firstWords)) + 100, WordNode{});
-      failed = "Failed to alloc SysCommands\n";
-      if (!AllocCommandLines(CommandLinesCounted())) throw std::bad_alloc();
-      failed = "Failed to alloc Templates\n";
-      g_templates.assign(static_cast<size_t>(g_sizes.blocks) + 1, CmdTemplate{});
-    } catch (const std::bad_alloc&) {
-      Log(1, LOG_FILE_AND_DEBUGGER, "%s", failed);
-      Log(1, LOG_FILE_AND_DEBUGGER, "Failed to Init Mem\n");
-      FreeParser();
-      return -1;
-    }
-    return 1;
+void ResetTreeSizes() { g_sizes = TreeSizes{}; }
+
+const char* AllocTreeStores() {
+  FreeTree();
+  const char* failed = nullptr;
+  try {
+    failed = "Failed to alloc pool\n";
+    g_pool.assign(static_cast<size_t>(g_sizes.words) + 100, WordNode{});
+    failed = "Failed to alloc Lex entries\n";
+    g_first.assign(static_cast<size_t>(std::max(g_sizes.templates, g_sizes.firstWords)) + 100, WordNode{});
+    failed = "Failed to alloc Templates\n";
+    g_templates.assign(static_cast<size_t>(g_sizes.blocks) + 1, CmdTemplate{});
+  } catch (const std::bad_alloc&) {
+    FreeTree();
+    return failed;
   }
-  if (lexPath != nullptr) {
-    EmptyTree();
-    ++g_generation;
-    if (ReadLex(lexPath, false) < 0) return -1;
-  }
-  if (programFolder != nullptr) {
-    if (lexPath == nullptr) ClearCommandMarks();
-    EmptyCommandLines();
-    BuildProgramIndex(programFolder, false);
-  }
-  SortFirstLevel();
-  return 1;
+  return nullptr;
 }
 
-void FreeParser() {
+int ReadTemplates(const char* lexPath) {
+  EmptyTree();
+  ++g_generation;
+  return ReadLex(lexPath, false) < 0 ? -1 : 1;
+}
+
+void ForgetProgramMarks() { ClearCommandMarks(); }
+
+void FinishTree() { SortFirstLevel(); }
+
+void FreeTree() {
   ++g_generation;  // what was made from the templates is stale
-  FreeCommandLines();
   std::vector<WordNode>().swap(g_first);
   std::vector<WordNode>().swap(g_pool);
   std::vector<CmdTemplate>().swap(g_templates);

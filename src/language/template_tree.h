@@ -44,17 +44,23 @@ struct TreeSizes {
   int32_t firstWords;  // first words of all patterns (a group gives several)
 };
 
-// Sizing pass (sizing true): counts Lex.xml (when lexPath is given) and the
-// program index (when programFolder is given: the user's own folder, or "" for
-// none) and allocates the stores. Build pass: with lexPath, empties the tree and
-// reads Lex.xml into it; with programFolder, refills the command lines and indexes
-// the programs into the same tree; then sorts the first level. 1 or -1.
-int InitParser(const char* lexPath, const char* programFolder, bool sizing);
+// The stores are sized by a counting pass: ResetTreeSizes, then the counting
+// ReadLex and ParseTemplate calls, then AllocTreeStores (nullptr, or the log
+// line of the store that could not be had; all are freed then). A build pass
+// reads the templates afresh (ReadTemplates) or keeps them and only forgets
+// which nodes name programs (ForgetProgramMarks), compiles the program names,
+// and ends with FinishTree, which sorts the first level.
+void ResetTreeSizes();
+const char* AllocTreeStores();
+// Empties the tree and reads Lex.xml into it; 1 or -1.
+int ReadTemplates(const char* lexPath);
+void ForgetProgramMarks();
+void FinishTree();
+void FreeTree();
 // Reads Lex.xml; the number of complete blocks, or -1.
 int ReadLex(const char* path, bool sizing);
 // Compiles one pattern; 0 when it has too many word positions, else 1.
 int ParseTemplate(CmdTemplate* record, const char* text, const char* commandLine, bool sizing);
-void FreeParser();
 
 // First-level lookups: a whole word, case-insensitively, or the range [first,
 // last) of first words that begin with prefix.

@@ -15,6 +15,7 @@
 #include "language/catalogue.h"
 #include "language/envelope.h"
 #include "language/string_table.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "support/seam.h"
 #include "support/text.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "language/envelope.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "language/words.h"
 #include "support/log.h"

@@ -20,6 +20,7 @@
 #include "language/envelope.h"
 #include "language/parser.h"
 #include "language/string_table.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "support/log.h"
 #include "support/seam.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "execution/completion.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "shipped_lexicon.h"
 #include "support/log.h"

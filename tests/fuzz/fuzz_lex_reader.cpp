@@ -10,6 +10,7 @@
 
 #include "language/envelope.h"
 #include "language/parser.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "support/log.h"
 

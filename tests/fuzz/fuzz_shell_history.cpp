@@ -11,6 +11,7 @@
 #include <string>
 
 #include "language/program_index.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "support/log.h"
 #include "support/registry.h"

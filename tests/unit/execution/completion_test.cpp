@@ -17,6 +17,8 @@
 #include "execution/working_dirs.h"
 #include "language/catalogue.h"
 #include "language/string_table.h"
+#include "language/init_parser.h"
+#include "language/program_matcher.h"
 #include "language/template_tree.h"
 #include "language/vocabulary.h"
 #include "language/words.h"
@@ -67,7 +69,8 @@ class CompletionTest : public ::testing::Test {
   }
 
   // Builds the tree of the templates below, then adds the given programs as the
-  // program index adds them: each name's path marked with its command line. The
+  // program index adds them: each name's path marked with its command line, and
+  // the name given to the matcher. The
   // pool keeps room for the few words below level 0 they need (the sizing pass
   // counts every token of the templates, also the first words, which take none).
   void Build(std::vector<std::pair<std::string, std::string>> programs = {}) {
@@ -83,7 +86,13 @@ class CompletionTest : public ::testing::Test {
     ASSERT_EQ(vm::InitParser(lex.c_str(), nullptr, false), 1);
     for (const auto& [name, commandLine] : programs_) {
       ASSERT_EQ(vm::ParseTemplate(nullptr, name.c_str(), commandLine.c_str(), false), 1);
+      vm::ProgramName program;
+      program.name = name.c_str();
+      program.length = name.size();
+      program.commandLine = commandLine.c_str();
+      ASSERT_TRUE(vm::AddProgramName(program));
     }
+    vm::FinishProgramNames(0);
     ASSERT_EQ(vm::InitParser(nullptr, nullptr, false), 1);  // sorts the first level again
     ASSERT_FALSE(log_.Contains("Num of first entries is more than")) << "no room for the test's programs";
     ASSERT_FALSE(log_.Contains("Num Of pool Entries is more than")) << "no room for the test's programs";
@@ -231,28 +240,40 @@ TEST_F(CompletionTest, TheTypedSentenceShowsItsReading) {
             1);
   EXPECT_EQ(Complete("send the mail to ann about tea"),
             (std::vector<Shown>{{vm::CM_EMAIL, "send the mail to ann about tea ", "Send e-mail \xE2\x80\x94 ann; tea"}}));
-  // An entry that sorts before the sentence's own (a program named "send") follows it.
-  Build({{"send", "C:\\Tools\\send.exe"}});
-  EXPECT_EQ(Complete("send mail to ann about tea"),
-            (std::vector<Shown>{{vm::CM_EMAIL, "send mail to ann about tea ", "Send e-mail \xE2\x80\x94 ann; tea"},
-                                {vm::KIND_PROGRAM, "send ", "C:\\Tools\\send.exe"}}));
+  // The parser's records belong to a sentence in hand: the list stays as the walk made it.
   std::vector<Shown> inHand;
+  vm::HandleAsSentence([&] { inHand = Complete("send the mail to ann about tea"); });
+  EXPECT_EQ(inHand, (std::vector<Shown>{}));
   vm::HandleAsSentence([&] { inHand = Complete("send mail to ann about tea"); });
-  EXPECT_EQ(inHand, (std::vector<Shown>{{vm::KIND_PROGRAM, "send ", "C:\\Tools\\send.exe"},
-                                         {vm::CM_EMAIL, "send mail to ann about tea ", "Send e-mail"}}));
+  EXPECT_EQ(inHand, (std::vector<Shown>{{vm::CM_EMAIL, "send mail to ann about tea ", "Send e-mail"}}));
+}
+
+// A sentence the parser reads as a program puts that program's entry first: the
+// one the matcher listed, or one of its own.
+TEST_F(CompletionTest, ASentenceReadAsAProgramPutsItFirst) {
+  Build({{"notepad", "C:\\Windows\\notepad.exe"}, {"note", "C:\\Note\\note.exe"}});
+  EXPECT_EQ(Complete("notepad"), (std::vector<Shown>{{vm::KIND_PROGRAM, "notepad ", "C:\\Windows\\notepad.exe"}}));
+  EXPECT_EQ(Complete("notepad todo.txt"),
+            (std::vector<Shown>{{vm::KIND_PROGRAM, "notepad todo.txt ", "C:\\Windows\\notepad.exe"}}));
 }
 
 TEST_F(CompletionTest, ProgramsShowTheirCommandLine) {
   Build({{"notepad", "C:\\Windows\\notepad.exe"}, {"Notes Manager", "C:\\Notes\\notes.exe"}});
-  EXPECT_EQ(Complete("notep"), (std::vector<Shown>{{vm::KIND_PROGRAM, "notepad ", "C:\\Windows\\notepad.exe"}}));
+  // "notes" is "notep" with one letter changed: a near miss, after the name it begins.
+  EXPECT_EQ(Complete("notep"), (std::vector<Shown>{{vm::KIND_PROGRAM, "notepad ", "C:\\Windows\\notepad.exe"},
+                                                   {vm::KIND_PROGRAM, "Notes Manager ", "C:\\Notes\\notes.exe"}}));
   EXPECT_EQ(Complete("no"), (std::vector<Shown>{{vm::KIND_PROGRAM, "notepad ", "C:\\Windows\\notepad.exe"},
                                                 {vm::KIND_PROGRAM, "Notes Manager ", "C:\\Notes\\notes.exe"}}));
   EXPECT_EQ(Complete("notes m"), (std::vector<Shown>{{vm::KIND_PROGRAM, "Notes Manager ", "C:\\Notes\\notes.exe"}}));
 }
 
 TEST_F(CompletionTest, ListIsSortedWithoutRegardToCase) {
-  Build({{"cherry", "c.exe"}, {"Cabbage", "c.exe"}, {"carrot", "c.exe"}, {"Celery", "c.exe"}});
-  EXPECT_EQ(Texts(Complete("c")), (std::vector<std::string>{"Cabbage ", "carrot ", "Celery ", "cherry "}));
+  UseFolder({"cherry", "Cabbage", "carrot", "Celery"});
+  EXPECT_EQ(Texts(Complete("c")), (std::vector<std::string>{"Cabbage", "carrot", "Celery", "cherry"}));
+  // Programs equal in every other way, too.
+  Build({{"cherry", "c.exe"}, {"Cabbie", "c.exe"}, {"carrot", "c.exe"}, {"Celery", "c.exe"}});
+  EXPECT_EQ(Texts(Complete("ce")), (std::vector<std::string>{"Celery ", "Celery"}));
+  EXPECT_EQ(Texts(Complete("c")).front(), "Cabbie ");
 }
 
 TEST_F(CompletionTest, LimitsFollowTheLengthInBytes) {
@@ -265,7 +286,7 @@ TEST_F(CompletionTest, LimitsFollowTheLengthInBytes) {
     size_t expected;
   } cases[] = {
       {"n", 100, 10},   {"na", 100, 30}, {"\xC3\xA9", 100, 30}, {"na ", 100, 40},  // three bytes: the caller's max
-      {"na0", 100, 10},                                                            // all there are
+      {"na0", 100, 13},  // all there are: "na00".."na09", then "na10", "na20", "na30" by their letters
       {"na", 20, 20},  // never more than the caller has room for
       {"n", 5, 5},      {"na", 0, 0},
   };
@@ -278,11 +299,11 @@ TEST_F(CompletionTest, TheLastPlaceHoldsTheLastMatchFound) {
   ASSERT_EQ(found.size(), 30u);
   EXPECT_EQ(found[28].text, "ma28 ");
   EXPECT_EQ(found[29], (Shown{vm::KIND_PROGRAM, "ma39 ", "C:\\Programs\\ma39.exe"}));
-  // Sorted, the list still has the limit's number of places, the last match in it.
+  // The list under the input takes programs from the matcher: the first 30 in their order.
   std::vector<std::string> listed = Texts(Complete("ma"));
   ASSERT_EQ(listed.size(), 30u);
   EXPECT_EQ(listed[28], "ma28 ");
-  EXPECT_EQ(listed[29], "ma39 ");
+  EXPECT_EQ(listed[29], "ma29 ");
   // A single place is rewritten by every match.
   EXPECT_EQ(Texts(TypeComplete("ma", 1)), (std::vector<std::string>{"ma39 "}));
   EXPECT_EQ(TypeComplete("ma", 0).size(), 0u);
@@ -319,8 +340,8 @@ TEST_F(CompletionTest, ResultsUseTheCompletionAreaFilledAnewEachTime) {
     EXPECT_GE(results[i].text, vm::CompletionArea()[0]);
     EXPECT_LT(results[i].text, vm::CompletionArea()[30]);
   }
-  ASSERT_EQ(vm::GetNextAutoComplit("na07", results, vm::kMaxCompletions), 1);
-  EXPECT_STREQ(results[0].text, "na07 ");
+  ASSERT_EQ(vm::GetNextAutoComplit("log o", results, vm::kMaxCompletions), 1);
+  EXPECT_STREQ(results[0].text, "log off ");
   EXPECT_EQ(results[0].text, vm::CompletionArea()[0]);
   for (int i = 1; i < vm::kMaxCompletions; ++i) ASSERT_EQ(vm::CompletionArea()[i][0], '\0') << i;
 }
@@ -363,8 +384,9 @@ TEST_F(CompletionTest, TooManyWordsGiveNothing) {
 TEST_F(CompletionTest, FileNamesFollowTheSentences) {
   Build({{"notepad", "C:\\Windows\\notepad.exe"}, {"xylophone", "C:\\Music\\xylo.exe"}});
   UseFolder({"notes.txt", "Notebook.one", "report.docx", "xyz.txt"});
-  EXPECT_EQ(Complete("no"), (std::vector<Shown>{{vm::KIND_FILE, "Notebook.one", "(none)"},
-                                                {vm::KIND_PROGRAM, "notepad ", "C:\\Windows\\notepad.exe"},
+  // A program whose name the text begins comes before them.
+  EXPECT_EQ(Complete("no"), (std::vector<Shown>{{vm::KIND_PROGRAM, "notepad ", "C:\\Windows\\notepad.exe"},
+                                                {vm::KIND_FILE, "Notebook.one", "(none)"},
                                                 {vm::KIND_FILE, "notes.txt", "(none)"}}));
   // No first word begins with "xyz": the file is still there.
   EXPECT_EQ(Complete("xyz"), (std::vector<Shown>{{vm::KIND_FILE, "xyz.txt", "(none)"}}));
@@ -373,18 +395,32 @@ TEST_F(CompletionTest, FileNamesFollowTheSentences) {
   EXPECT_EQ(Complete("report.docx"), (std::vector<Shown>{{vm::KIND_FILE, "report.docx", "(none)"}}));
 }
 
-TEST_F(CompletionTest, FileNamesTakeOnlyThePlacesLeft) {
+// The sentences of the tree come first and file names take the places left;
+// programs leave at least half of the places to them while there are any.
+TEST_F(CompletionTest, FileNamesTakeThePlacesLeftAndProgramsLeaveHalf) {
+  auto kinds = [](const std::vector<Shown>& listed, int kind) {
+    return std::count_if(listed.begin(), listed.end(), [kind](const Shown& s) { return s.kind == kind; });
+  };
   Build(Numbered("na", 9));
   UseFolder({"na-one.txt", "na-two.txt"});
   std::vector<Shown> listed = Complete("n");
   ASSERT_EQ(listed.size(), 10u);
-  EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const Shown& s) { return s.kind == vm::KIND_FILE; }), 1);
+  EXPECT_EQ(kinds(listed, vm::KIND_FILE), 2);
+  EXPECT_EQ(kinds(listed, vm::KIND_PROGRAM), 8);
   EXPECT_EQ(Complete("na").size(), 11u);
-  // With every place taken by the sentences, no file is listed.
-  Build(Numbered("na", 12));
+  Build(Numbered("na", 40));
   listed = Complete("n");
+  EXPECT_EQ(kinds(listed, vm::KIND_FILE), 2);
+  EXPECT_EQ(kinds(listed, vm::KIND_PROGRAM), 8);
+  // Sentences fill the places before file names do.
+  listed = Complete("o");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(Texts(listed), (std::vector<std::string>{"open <ARG> ", "open mail "}));
+  Build(Numbered("o", 13));
+  listed = Complete("o");
   ASSERT_EQ(listed.size(), 10u);
-  EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const Shown& s) { return s.kind == vm::KIND_FILE; }), 0);
+  EXPECT_EQ(kinds(listed, vm::KIND_PROGRAM), 8);
+  EXPECT_EQ(Texts(listed)[8], "open <ARG> ");
 }
 
 TEST_F(CompletionTest, FoldersOfACdSentence) {

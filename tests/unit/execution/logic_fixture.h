@@ -21,6 +21,7 @@
 #include "language/parser.h"
 #include "language/settings.h"
 #include "language/string_table.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "language/words.h"
 #include "support/text.h"

@@ -204,25 +204,29 @@ TEST_F(ShellTest, EachTargetStartsByItsRule) {
     const char* argument;
     std::string line;  // "": the target is opened itself, the argument its parameters
     int show;
-    std::string recorded;  // how the pending history line begins; "": nothing recorded
+    // How the pending history line begins ("": nothing recorded): a program is
+    // recorded under its file's name, a document under the name typed.
+    std::string recorded;
   };
   const std::string reports = dir_.File("Reports") + "\\";
   const std::string gone = dir_.File("gone.doc");
   const std::string longWord = "a-program-name-longer-than-thirty-two-bytes";
   const Case cases[] = {
       {"console program", vm::CM_SHELL, dir_.File("grep.exe"), "grep -n x", "-n x",
-       Cmd("/K") + "\"" + dir_.File("grep.exe") + "\" -n x", vm::kShowNormal, ""},
+       Cmd("/K") + "\"" + dir_.File("grep.exe") + "\" -n x", vm::kShowNormal, "grep.exe;" + dir_.File("grep.exe") + ";"},
       {"window program", vm::CM_SHELL, dir_.File("game.exe"), "game fast", "fast",
-       Cmd("/C") + "\"" + dir_.File("game.exe") + "\" fast", vm::kShowHidden, ""},
+       Cmd("/C") + "\"" + dir_.File("game.exe") + "\" fast", vm::kShowHidden, "game.exe;" + dir_.File("game.exe") + ";"},
       {".com program", vm::CM_SHELL, dir_.File("edit.com"), "edit a", "a",
-       Cmd("/K") + "\"" + dir_.File("edit.com") + "\" a", vm::kShowNormal, ""},
-      {"batch file", vm::CM_SHELL, dir_.File("run.bat"), "run one two", "one two", "", vm::kShowNormal, ""},
+       Cmd("/K") + "\"" + dir_.File("edit.com") + "\" a", vm::kShowNormal, "edit.com;" + dir_.File("edit.com") + ";"},
+      {"batch file", vm::CM_SHELL, dir_.File("run.bat"), "run one two", "one two", "", vm::kShowNormal,
+       "run.bat;" + dir_.File("run.bat") + ";"},
       {"document", vm::CM_SHELL, dir_.File("notes.txt"), "notes.txt", "",
        Cmd("/C") + "\"" + dir_.File("notes.txt") + "\" ", vm::kShowHidden, "notes.txt;" + dir_.File("notes.txt") + ";"},
       {"shortcut", vm::CM_SHELL, dir_.File("Writer.lnk"), "Writer", "",
-       Cmd("/C") + "\"" + dir_.File("Writer.lnk") + "\" ", vm::kShowHidden, ""},
+       Cmd("/C") + "\"" + dir_.File("Writer.lnk") + "\" ", vm::kShowHidden, "Writer.lnk;" + dir_.File("Writer.lnk") + ";"},
       {".exe in a folder name", vm::CM_SHELL, dir_.File("my.exe.files\\notes.txt"), "notes", "",
-       Cmd("/C") + "\"" + dir_.File("my.exe.files\\notes.txt") + "\" ", vm::kShowHidden, ""},
+       Cmd("/C") + "\"" + dir_.File("my.exe.files\\notes.txt") + "\" ", vm::kShowHidden,
+       "notes.txt;" + dir_.File("my.exe.files\\notes.txt") + ";"},
       {"folder", vm::CM_SHELL, reports, "Reports", "", Cmd("/C") + "\"explorer\" " + reports, vm::kShowHidden,
        "Reports;" + reports + ";"},
       {"nothing on disk", vm::CM_SHELL, gone, "gone.doc", "", Cmd("/C") + "\"explorer\" " + gone, vm::kShowHidden,

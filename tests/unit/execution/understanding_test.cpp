@@ -17,6 +17,7 @@
 #include "language/lex_builder.h"
 #include "language/parser.h"
 #include "language/string_table.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "language/words.h"
 #include "support/ascii.h"

@@ -8,6 +8,7 @@
 #include "language/catalogue.h"
 #include "language/parser.h"
 #include "language/string_table.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "language/vocabulary.h"
 #include "language/words.h"

@@ -10,6 +10,7 @@
 #include "common/test_env.h"
 #include "language/index_folders.h"
 #include "language/lex_builder.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "language/vocabulary.h"
 #include "language/words.h"
@@ -139,14 +140,30 @@ TEST_F(ProgramIndexTest, TheMergeKeepsTheNewestOfEachNameNewestFirst) {
   WriteHistory("\\TempShellCmd.txt", "a.txt;" + docs.File("a.txt") + ";500\r\n" + "gone.txt;;600\r\n" + "b.txt;" +
                                          docs.File("b.txt") + ";200\r\n" + std::string(400, 'x') + ";z;1\r\n");
   ASSERT_EQ(Build(), 1);
+  // Each keeps its count of starts: a line of three fields counted one; a's newer
+  // pending entry adds one, b's older one nothing.
   EXPECT_EQ(History("\\RecentShellCmd.txt"),
-            "a.txt;" + docs.File("a.txt") + ";500\r\n" + "b.txt;" + docs.File("b.txt") + ";300\r\n");
+            "a.txt;" + docs.File("a.txt") + ";500;200\r\n" + "b.txt;" + docs.File("b.txt") + ";300;100\r\n");
   EXPECT_FALSE(vm::PathExists((log_.folder() + "\\TempShellCmd.txt").c_str()));
   EXPECT_EQ(CommandOf({"a.txt"}), docs.File("a.txt"));
 
   // Later builds find nothing pending and still know the merged names.
   ASSERT_EQ(vm::InitParser(lex_.c_str(), "", false), 1);
   EXPECT_EQ(CommandOf({"b.txt"}), docs.File("b.txt"));
+}
+
+TEST_F(ProgramIndexTest, ACountOfStartsHalvesInAWeekAndGrowsByOneForEachNewerStart) {
+  ScopedTempDir docs;
+  Touch(docs, "c.txt");
+  const std::string c = "c.txt;" + docs.File("c.txt") + ";";
+  const int week = 7 * 24 * 3600;
+  WriteHistory("\\RecentShellCmd.txt", c + "1000;400\r\n");
+  WriteHistory("\\TempShellCmd.txt", c + std::to_string(1000 + week) + "\r\n" + c + std::to_string(1000 + 2 * week) +
+                                         "\r\n" + c + "900\r\n");
+  ASSERT_EQ(Build(), 1);
+  // 4 starts, a week later 2 and one more, a week later 1.5 and one more; the
+  // older pending entry adds nothing.
+  EXPECT_EQ(History("\\RecentShellCmd.txt"), c + std::to_string(1000 + 2 * week) + ";250\r\n");
 }
 
 TEST_F(ProgramIndexTest, AddShellHistoryAppendsOneLineEach) {
@@ -162,13 +179,14 @@ TEST_F(ProgramIndexTest, AddShellHistoryAppendsOneLineEach) {
   EXPECT_EQ(vm::AddShellHistory((docs.File("Projects") + "\\").c_str(), docs.File("Projects").c_str(), 99, true), 1);
   // A ";" or a line break would be read back as other fields or another entry.
   EXPECT_EQ(vm::AddShellHistory("a;b", docs.File("plan.doc").c_str(), 0, false), -1);
-  const std::string plan = "open plan;" + docs.File("plan.doc") + ";" + now + "\r\n";
-  const std::string kept = "kept.doc;" + docs.File("kept.doc") + ";88\r\n";
-  const std::string projects = "Projects;" + docs.File("Projects") + ";99\r\n";
-  EXPECT_EQ(History("\\TempShellCmd.txt"), plan + "old.doc;;77\r\n" + kept + projects);
-  // The entry whose target was gone is dropped by the merge; the rest come newest first.
+  const std::string plan = "open plan;" + docs.File("plan.doc") + ";" + now;
+  const std::string kept = "kept.doc;" + docs.File("kept.doc") + ";88";
+  const std::string projects = "Projects;" + docs.File("Projects") + ";99";
+  EXPECT_EQ(History("\\TempShellCmd.txt"), plan + "\r\nold.doc;;77\r\n" + kept + "\r\n" + projects + "\r\n");
+  // The entry whose target was gone is dropped by the merge; the rest come newest
+  // first, each with its one start.
   ASSERT_EQ(Build(), 1);
-  EXPECT_EQ(History("\\RecentShellCmd.txt"), plan + projects + kept);
+  EXPECT_EQ(History("\\RecentShellCmd.txt"), plan + ";100\r\n" + projects + ";100\r\n" + kept + ";100\r\n");
   EXPECT_EQ(CommandOf({"open", "plan"}), docs.File("plan.doc"));
 }
 

@@ -12,6 +12,7 @@
 #include "language/catalogue.h"
 #include "language/index_folders.h"
 #include "language/lex_builder.h"
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 #include "language/vocabulary.h"
 #include "language/words.h"

@@ -1,3 +1,4 @@
+#include "language/init_parser.h"
 #include "language/template_tree.h"
 
 #include <gtest/gtest.h>
