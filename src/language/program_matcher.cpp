@@ -48,15 +48,20 @@ constexpr size_t kSpareKeyBytes = 32 * 1024;
 
 struct Entry {
   const char* command;
-  uint64_t letters;  // bits 0-26: letters (a-z, any digit) of the key; 32-58: those that begin a word
-  uint64_t pairs;    // one bit per hashed pair of neighbouring letters
-  uint32_t key;      // offset in g_keys
-  uint32_t name;     // offset of the name in the command line, or in g_keys (kOwnName)
-  uint16_t starts;   // learned weight, kOneStart units
+  uint32_t key;     // offset in g_keys
+  uint32_t name;    // offset of the name in the command line, or in g_keys (kOwnName)
+  uint16_t starts;  // learned weight, kOneStart units
+  uint16_t rank;    // place of the name in alphabetical order, scaled to 16 bits
   uint8_t nameLength;
   uint8_t length;  // key bytes
   uint8_t own;     // key offset where the name's own words begin, after the vendor words
   uint8_t flags;
+};
+
+// What a scan reads of every entry, kept apart so that the scan reads only this.
+struct Signature {
+  uint64_t letters;  // bits 0-26: letters (a-z, any digit) of the key; 32-58: those that begin a word
+  uint64_t pairs;    // one bit per hashed pair of neighbouring letters
 };
 
 struct HistoryStarts {
@@ -71,6 +76,7 @@ struct Found {
 };
 
 std::vector<Entry> g_entries;
+std::vector<Signature> g_signatures;  // one per entry
 std::vector<char> g_keys;
 std::vector<uint32_t> g_words;
 std::vector<HistoryStarts> g_history;
@@ -319,17 +325,20 @@ uint16_t Saturate16(uint64_t v) { return static_cast<uint16_t>(v > 0xFFFF ? 0xFF
 
 // ---- Answering a query ----
 
-uint64_t Order(MatchTier tier, uint16_t starts, uint32_t fine) {
-  return (uint64_t{tier} << 56) | (uint64_t{static_cast<uint16_t>(0xFFFF - starts)} << 32) | fine;
+// Tier (3 bits), fewer starts (16), the closer match (24), then the name's
+// alphabetical place (16, padded to 21): one number compares them all.
+uint64_t Order(MatchTier tier, const Entry& e, uint32_t fine) {
+  return (uint64_t{tier} << 61) | (uint64_t{static_cast<uint16_t>(0xFFFF - e.starts)} << 45) |
+         (uint64_t{fine & 0xFFFFFF} << 21) | e.rank;
 }
 
-MatchTier TierOf(const Found& f) { return static_cast<MatchTier>(f.order >> 56); }
+MatchTier TierOf(const Found& f) { return static_cast<MatchTier>(f.order >> 61); }
 
 // Records entry as matched in tier (keeping a better tier it already has).
 void Note(int32_t entry, MatchTier tier, uint32_t fine) {
   const Entry& e = g_entries[static_cast<size_t>(entry)];
   if (e.flags & kHidden) return;
-  uint64_t order = Order(tier, e.starts, fine);
+  uint64_t order = Order(tier, e, fine);
   uint32_t slot = g_slot[static_cast<size_t>(entry)];
   if (slot < g_found.size() && g_found[slot].entry == entry) {
     if (order < g_found[slot].order) g_found[slot].order = order;
@@ -431,16 +440,17 @@ void MatchScattered(const char* q, size_t m) {
   const uint64_t initials = letters << 32;
   const auto count = static_cast<int32_t>(g_entries.size());
   for (int32_t i = 0; i < count; ++i) {
+    const Signature& sig = g_signatures[static_cast<size_t>(i)];
+    if ((sig.letters & letters) != letters) continue;
     const Entry& e = g_entries[static_cast<size_t>(i)];
-    if ((e.letters & letters) != letters || (e.flags & kHidden)) continue;
-    if (Matched(i)) continue;
+    if ((e.flags & kHidden) || Matched(i)) continue;
     uint32_t fine = 0;
-    if ((e.letters & initials) == initials && MatchInitials(e, q, m, fine)) {
+    if ((sig.letters & initials) == initials && MatchInitials(e, q, m, fine)) {
       Note(i, TIER_INITIALS, fine);
       continue;
     }
     if (m < 3) continue;
-    if ((e.pairs & pairs) == pairs) {
+    if ((sig.pairs & pairs) == pairs) {
       const char* own = KeyText(e) + e.own;
       const char* found = strstr(own, q);
       // At a word beginning it was found already (or is a vendor-only run).
@@ -487,8 +497,10 @@ void MatchNear(const char* q, size_t m) {
       memcpy(text + i + 2, q + i + 2, m - i - 2);
       look(m, lo, hi);
     }
-    // Changed or added: each letter that follows q[0, i) somewhere.
-    for (size_t g = lo; g < hi;) {
+    // Changed or added: each letter that follows q[0, i) somewhere. Not the
+    // first letter: people rarely miss it, and trying every letter there would
+    // cost more than all the rest.
+    for (size_t g = i == 0 ? hi : lo; g < hi;) {
       const char c = Suffix(g_words[g])[i];
       if (c == '\0') {
         ++g;  // a word that ends here is sorted first
@@ -540,6 +552,7 @@ bool AllocProgramNames() {
     FreeProgramNames();
     const size_t entries = g_countedEntries + kSpareEntries;
     g_entries.reserve(entries);
+    g_signatures.reserve(entries);
     g_keys.reserve(g_countedBytes + kSpareKeyBytes);
     g_slot.reserve(entries);
   } catch (const std::bad_alloc&) {
@@ -551,6 +564,7 @@ bool AllocProgramNames() {
 
 void EmptyProgramNames() {
   g_entries.clear();
+  g_signatures.clear();
   g_keys.clear();
   g_words.clear();
   g_history.clear();
@@ -560,6 +574,7 @@ void EmptyProgramNames() {
 
 void FreeProgramNames() {
   std::vector<Entry>().swap(g_entries);
+  std::vector<Signature>().swap(g_signatures);
   std::vector<char>().swap(g_keys);
   std::vector<uint32_t>().swap(g_words);
   std::vector<HistoryStarts>().swap(g_history);
@@ -583,12 +598,11 @@ bool AddProgramName(const ProgramName& name) {
   e.own = key.own;
   e.nameLength = static_cast<uint8_t>(length);
   e.flags = name.fromHistory ? kHistory : 0;
-  e.letters = LettersOf(key.text, key.length);
+  Signature sig{LettersOf(key.text, key.length), PairsOf(key.text, key.length)};
   for (int j = 0; j < key.words; ++j) {
     int b = LetterBit(key.text[key.starts[j]]);
-    if (b >= 0) e.letters |= uint64_t{1} << (32 + b);
+    if (b >= 0) sig.letters |= uint64_t{1} << (32 + b);
   }
-  e.pairs = PairsOf(key.text, key.length);
   g_keys.insert(g_keys.end(), key.text, key.text + key.length + 1);
   g_keys.push_back(static_cast<char>(key.words));
   g_keys.insert(g_keys.end(), reinterpret_cast<const char*>(key.starts),
@@ -606,6 +620,7 @@ bool AddProgramName(const ProgramName& name) {
   if (name.fromHistory && name.starts > 0) {
     g_history.push_back(HistoryStarts{static_cast<int32_t>(g_entries.size()), name.starts, name.lastUse});
   }
+  g_signatures.push_back(sig);
   g_entries.push_back(e);
   g_finished = false;
   return true;
@@ -684,6 +699,34 @@ void FinishProgramNames(int64_t now) {
         }
       }
     });
+    // Each name's place in alphabetical order, for the last tie of the ranking.
+    {
+      struct Named {
+        uint64_t head;  // the first eight bytes, folded, as one number
+        int32_t entry;
+      };
+      std::vector<Named> named;
+      named.reserve(g_entries.size());
+      for (size_t i = 0; i < g_entries.size(); ++i) {
+        const std::string_view n = NameOf(g_entries[i]);
+        uint64_t head = 0;
+        for (size_t k = 0; k < 8; ++k) {
+          head = head << 8 | (k < n.size() ? static_cast<unsigned char>(FoldAscii(n[k])) : 0u);
+        }
+        named.push_back(Named{head, static_cast<int32_t>(i)});
+      }
+      std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) {
+        if (a.head != b.head) return a.head < b.head;
+        int c = CompareNames(NameOf(g_entries[static_cast<size_t>(a.entry)]),
+                             NameOf(g_entries[static_cast<size_t>(b.entry)]));
+        return c != 0 ? c < 0 : a.entry < b.entry;
+      });
+      const size_t count = named.size();
+      for (size_t p = 0; p < count; ++p) {
+        g_entries[static_cast<size_t>(named[p].entry)].rank =
+            static_cast<uint16_t>(count <= 0x10000 ? p : p * 0x10000 / count);
+      }
+    }
     // The word table of the listed entries.
     g_words.clear();
     size_t words = 0;

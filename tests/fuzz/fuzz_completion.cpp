@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "execution/completion.h"
 #include "language/init_parser.h"
+#include "language/program_matcher.h"
 #include "language/template_tree.h"
 #include "shipped_lexicon.h"
 #include "support/log.h"
@@ -19,12 +21,20 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vm::SetDebugLevel(0);
   if (!BuildShippedLexicon("fuzz_completion")) return 0;
-  // Programs as the index adds them, within the spare room of the tree.
+  // Programs as the index adds them, within the spare room of the tree, and to the matcher.
   static const char* const programs[][2] = {{"notepad", "C:\\Windows\\notepad.exe"},
                                             {"Notes", "C:\\Notes\\notes.exe"},
                                             {"send", "C:\\Tools\\send.exe"},
                                             {"Sea", "C:\\Sea\\sea.exe"}};
-  for (const auto& p : programs) vm::ParseTemplate(nullptr, p[0], p[1], false);
+  for (const auto& p : programs) {
+    vm::ParseTemplate(nullptr, p[0], p[1], false);
+    vm::ProgramName name;
+    name.name = p[0];
+    name.length = strlen(p[0]);
+    name.commandLine = p[1];
+    vm::AddProgramName(name);
+  }
+  vm::FinishProgramNames(0);
   vm::InitParser(nullptr, nullptr, false);
   return 0;
 }
