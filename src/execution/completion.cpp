@@ -673,8 +673,17 @@ int32_t ExtendCompletion(const char16_t* text, const char16_t* const* entries, i
     }
     return true;
   };
+  // An entry as long as the text that does not go on from it (a program listed
+  // for its initials, a word inside its name or a slip) takes no part.
+  auto apart = [&](const char16_t* s) {
+    if (!reaches(s, length)) return false;
+    for (size_t k = 0; k < length; ++k) {
+      if (FoldAscii16(s[k]) != FoldAscii16(text[k])) return true;
+    }
+    return false;
+  };
   int ref = 0;
-  while (ref < entryCount && !reaches(entries[ref], length)) ++ref;
+  while (ref < entryCount && (!reaches(entries[ref], length) || apart(entries[ref]))) ++ref;
   if (ref >= entryCount) return static_cast<int32_t>(length);
   // Every other entry must reach the last typed character before it is read; after
   // a step that succeeded, all of them hold a character at p, so p + 1 is readable.
@@ -682,13 +691,19 @@ int32_t ExtendCompletion(const char16_t* text, const char16_t* const* entries, i
     if (!reaches(entries[e], length - 1)) return static_cast<int32_t>(length);
   }
 
+  // Where the first other entry parts from the reference; one that ends there
+  // parts too. Each is read only while it agrees, so never past its end.
+  size_t parting = SIZE_MAX;
+  for (int e = ref + 1; e < entryCount; ++e) {
+    if (apart(entries[e])) continue;
+    size_t p = length - 1;
+    while (entries[ref][p] != 0 && FoldAscii16(entries[e][p]) == FoldAscii16(entries[ref][p])) ++p;
+    if (p < parting) parting = p;
+  }
   size_t end = length;
-  for (size_t p = length - 1; p + 1 < outSize; ++p) {
+  for (size_t p = length - 1; p + 1 < outSize && p < parting; ++p) {
     char16_t c = entries[ref][p];
     if (c == 0 || c == u'<' || c == u'\\') break;
-    bool shared = true;
-    for (int e = ref + 1; e < entryCount && shared; ++e) shared = FoldAscii16(entries[e][p]) == FoldAscii16(c);
-    if (!shared) break;  // an entry that ends at p stops it too
     out[p] = c;
     end = p + 1;
     out[end] = 0;

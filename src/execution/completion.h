@@ -74,8 +74,9 @@ void AddPossibleStrigs(const WordNode* node, char* const* words, int wordCount, 
 
 // Tab: extends text (UTF-16) over the listed entries to what they all share from
 // its last character on, compared without regard to ASCII letter case and never
-// past "<" or "\". The last typed character and the added ones take the first
-// long enough entry's case. out (outSize units, terminator included) receives the
+// past "<" or "\". An entry at least as long as the text that does not begin
+// with it (a program listed for its initials or a slip) takes no part. The last
+// typed character and the added ones take the first long enough entry's case. out (outSize units, terminator included) receives the
 // result; its length, or 0 for an empty text.
 int32_t ExtendCompletion(const char16_t* text, const char16_t* const* entries, int entryCount, char16_t* out,
                          size_t outSize);

@@ -14,13 +14,16 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from wine_env import SHELL_FOLDERS, Wine, lang_strings
 
 def extend(text, entries):
     """What Tab makes of text over the listed entries: the longest start they all
     share, compared without case, never past "<" or a backslash (an argument
-    place or a folder's end)."""
+    place or a folder's end). An entry that does not go on from the text (a
+    program found by its initials or a slip) takes no part."""
+    entries = [e for e in entries if e.lower().startswith(text.lower())]
     if not entries:
         return text
     shared = entries[0]
@@ -116,6 +119,12 @@ def main():
             tempfile.TemporaryDirectory() as install, tempfile.TemporaryFile() as bar_out:
         wine.reg_set(SHELL_FOLDERS, "AppData", "Z:" + home.replace("/", "\\"))
         wine.reg_set(SHELL_FOLDERS, "Personal", "Z:" + documents.replace("/", "\\"))
+        # A program in the user's own folder, which the index scans: it leaves a
+        # mark when it runs.
+        marker = os.path.join(documents, "started.txt")
+        os.makedirs(os.path.join(documents, "Velmarin"))
+        with open(os.path.join(documents, "Velmarin", "Thunderbolt Mailer.bat"), "w", newline="\r\n") as bat:
+            bat.write("@echo off\necho started> \"%s\"\n" % ("Z:" + marker.replace("/", "\\")))
         for f in (args.bar, args.pindle):
             shutil.copy(f, install)
         bar_path = "Z:" + os.path.join(install, os.path.basename(args.bar)).replace("/", "\\")
@@ -205,6 +214,22 @@ def main():
             check("typing filters the history", drive.get("list"), "10-4")
             drive("erase", 1, "sleep", 200)
             check("emptied: back to completion", "7*6" in drive.get("list").split("|"), False)
+
+            # Part of a program's name: its entry comes first, and Enter starts it.
+            drive("type", "thunder")
+            listed = drive.get("list").split("|")
+            check("the partial name lists its program first", listed[:1], ["Thunderbolt Mailer "])
+            rect = [int(v) for v in drive.get("rect").split()]
+            screenshot(args.screens, "bar-program.png", rect)
+            drive("key", "enter")
+            for _ in range(100):
+                if os.path.exists(marker):
+                    break
+                time.sleep(0.1)
+            check("Enter on the partial name started the program", os.path.exists(marker), True)
+            drive("wait", "visible", "0", 5000)
+            drive("summon", "focus", 5000)
+            drive("erase", 10)
 
             # Escape hides the bar.
             check("Escape hides", drive("key", "escape", "wait", "visible", "0", 5000), ["visible 0"])

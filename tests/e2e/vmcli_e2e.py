@@ -117,6 +117,17 @@ def main():
             check("--preview notepad", re.match(r"67\tc:\\windows\\(system32\\)?notepad\.exe\n$", out.lower()) is not None,
                   True)
 
+            # Part of a program's name: the list shows it first, and --parse and
+            # --preview show that Enter would start it.
+            os.makedirs(os.path.join(documents, "Velmarin"), exist_ok=True)
+            open(os.path.join(documents, "Velmarin", "Thunderbolt Mailer.bat"), "w").write("@echo off\r\n")
+            mailer = "Z:" + os.path.join(documents, "Velmarin", "Thunderbolt Mailer.bat").replace("/", "\\")
+            out = vmcli("--complete", "thunder")
+            check("--complete thunder", out.splitlines()[:1], ["67\tThunderbolt Mailer \t" + mailer])
+            for typed in ("thunder", "thundrebolt", "open thunder"):
+                check("--parse " + typed, vmcli("--parse", typed), "CM_SHELL\n%s\n" % mailer)
+                check("--preview " + typed, vmcli("--preview", typed), "67\t%s\n" % mailer)
+
             # "cd" says where it went, and the next run starts there: a file of the
             # folder is then known by its name alone.
             working = "2\t%s: (%%s)\n3\t\n" % strings[50063]

@@ -569,6 +569,9 @@ TEST(ExtendCompletion, Table) {
       {u"se", {u"send mail to <ARG> about <ARG> "}, u"send mail to "},                             // never past "<"
       {u"cd C:\\w", {u"cd C:\\Windows\\System\\", u"cd C:\\Windows\\Temp\\"}, u"cd C:\\Windows"},  // nor "\"
       {u"cd C:\\Windows", {u"cd C:\\Windows\\System\\"}, u"cd C:\\Windows"},
+      {u"wea", {u"weather <ARG> ", u"winepath ", u"Weather in <ARG> "}, u"weather "},  // a program found
+      {u"wea", {u"winepath ", u"weather "}, u"weather "},  // for other letters takes no part
+      {u"wea", {u"winepath "}, u"wea"},
       {u"no", {}, u"no"},
       {u"", {u"Notepad"}, u""},
   };
