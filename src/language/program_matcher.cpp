@@ -321,6 +321,15 @@ std::pair<size_t, size_t> Range(const char* q, size_t n, size_t lo, size_t hi) {
   return {static_cast<size_t>(first - g_words.begin()), static_cast<size_t>(last - g_words.begin())};
 }
 
+// The first eight bytes of text (zeros past its end) as one number that orders
+// as the bytes do.
+uint64_t Head(const char* text) {
+  uint64_t head = 0;
+  size_t k = 0;
+  for (; k < 8 && text[k] != '\0'; ++k) head = head << 8 | static_cast<unsigned char>(text[k]);
+  return k == 0 ? 0 : head << (8 * (8 - k));
+}
+
 uint16_t Saturate16(uint64_t v) { return static_cast<uint16_t>(v > 0xFFFF ? 0xFFFF : v); }
 
 // ---- Answering a query ----
@@ -737,10 +746,27 @@ void FinishProgramNames(int64_t now) {
       if (e.flags & kHidden) continue;
       for (int j = 0; j < WordCount(e); ++j) g_words.push_back(static_cast<uint32_t>(i) << 8 | WordStart(e, j));
     }
-    std::sort(g_words.begin(), g_words.end(), [](uint32_t a, uint32_t b) {
-      int c = strcmp(Suffix(a), Suffix(b));
-      return c != 0 ? c < 0 : a < b;
-    });
+    // Sorted by the first eight bytes as one number, the rest compared only on a
+    // tie: most comparisons are then one of integers.
+    {
+      struct Keyed {
+        uint64_t head;
+        uint32_t word;
+      };
+      std::vector<Keyed> keyed;
+      keyed.reserve(g_words.size());
+      for (uint32_t w : g_words) keyed.push_back(Keyed{Head(Suffix(w)), w});
+      std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.head != b.head) return a.head < b.head;
+        // Equal heads: both end inside them, or both go on past eight bytes.
+        if ((a.head & 0xFF) != 0) {
+          int c = strcmp(Suffix(a.word) + 8, Suffix(b.word) + 8);
+          if (c != 0) return c < 0;
+        }
+        return a.word < b.word;
+      });
+      for (size_t i = 0; i < keyed.size(); ++i) g_words[i] = keyed[i].word;
+    }
     g_slot.assign(g_entries.size(), UINT32_MAX);
     g_found.clear();
     g_found.reserve(256);

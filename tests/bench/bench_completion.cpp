@@ -48,13 +48,7 @@ bool PrepareCompletion() {
   if (!vmbench::PrepareLanguage(lexPath)) return false;
   // Everything goes into the benchmark's own folder, which is removed at the end.
   std::string root = lexPath.substr(0, lexPath.rfind('/'));
-  for (const char* name : kRealPrograms) {
-    if (!vmbench::WriteFile(root + "/Programs/" + name + ".lnk", "")) return false;
-  }
-  // Both passes again, as at start-up: the build pass indexes what the sizing
-  // pass listed.
-  if (vm::InitParser(lexPath.c_str(), "", true) != 1) return false;
-  if (vm::InitParser(lexPath.c_str(), "", false) != 1) return false;
+  if (!vmbench::AddPrograms(lexPath, kRealPrograms)) return false;
   if (vm::FindFirstWord("notepad") == nullptr) return false;  // the index missed the added programs
   // The catalogue gives the details and the string table the prompt, as in the bar.
   std::string cmds = EnvelopeData(root, "Cmds.xml");

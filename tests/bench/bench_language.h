@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "language/envelope.h"
 #include "language/init_parser.h"
@@ -90,6 +94,27 @@ inline bool PrepareLanguage(std::string& lexPath) {
   prepared = root + "/Lex.xml";
   lexPath = prepared;
   return vm::InitParser(prepared.c_str(), "", true) == 1;
+}
+
+// Adds shortcuts of these names to the Programs folder of PrepareLanguage and
+// runs both passes again, as at start-up: the build pass indexes what the
+// sizing pass listed. False when a file cannot be written or a pass fails.
+template <typename Names>
+bool AddPrograms(const std::string& lexPath, const Names& names) {
+  std::string root = lexPath.substr(0, lexPath.rfind('/'));
+  for (const char* name : names) {
+    if (!WriteFile(root + "/Programs/" + name + ".lnk", "")) return false;
+  }
+  return vm::InitParser(lexPath.c_str(), "", true) == 1 && vm::InitParser(lexPath.c_str(), "", false) == 1;
+}
+
+// Reports the median and the 99th percentile of the calls' times (nanoseconds,
+// sorted here) as the counters median_us and p99_us.
+inline void ReportLatency(benchmark::State& state, std::vector<double>& nanoseconds) {
+  std::sort(nanoseconds.begin(), nanoseconds.end());
+  if (nanoseconds.empty()) return;
+  state.counters["median_us"] = nanoseconds[nanoseconds.size() / 2] / 1000.0;
+  state.counters["p99_us"] = nanoseconds[nanoseconds.size() * 99 / 100] / 1000.0;
 }
 
 }  // namespace vmbench

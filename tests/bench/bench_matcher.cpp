@@ -32,11 +32,7 @@ bool Prepare() {
   ready = -1;
   std::string lexPath;
   if (!vmbench::PrepareLanguage(lexPath)) return false;
-  std::string root = lexPath.substr(0, lexPath.rfind('/'));
-  for (const char* name : kStartMenu) {
-    if (!vmbench::WriteFile(root + "/Programs/" + name + ".lnk", "")) return false;
-  }
-  if (vm::InitParser(lexPath.c_str(), "", true) != 1 || vm::InitParser(lexPath.c_str(), "", false) != 1) return false;
+  if (!vmbench::AddPrograms(lexPath, kStartMenu)) return false;
   if (vm::ProgramNameCount() < vmbench::kPrograms) return false;
   ready = 1;
   return true;
@@ -63,10 +59,7 @@ void Time(benchmark::State& state, const std::vector<std::string>& texts, Ask as
     auto end = std::chrono::steady_clock::now();
     nanoseconds.push_back(std::chrono::duration<double, std::nano>(end - start).count());
   }
-  std::sort(nanoseconds.begin(), nanoseconds.end());
-  if (nanoseconds.empty()) return;
-  state.counters["median_us"] = nanoseconds[nanoseconds.size() / 2] / 1000.0;
-  state.counters["p99_us"] = nanoseconds[nanoseconds.size() * 99 / 100] / 1000.0;
+  vmbench::ReportLatency(state, nanoseconds);
   state.counters["found"] = found;
 }
 

@@ -137,10 +137,7 @@ void BM_ParseLatency(benchmark::State& state, bool longSentence) {
     auto end = std::chrono::steady_clock::now();
     nanoseconds.push_back(std::chrono::duration<double, std::nano>(end - start).count());
   }
-  std::sort(nanoseconds.begin(), nanoseconds.end());
-  if (nanoseconds.empty()) return;
-  state.counters["median_us"] = nanoseconds[nanoseconds.size() / 2] / 1000.0;
-  state.counters["p99_us"] = nanoseconds[nanoseconds.size() * 99 / 100] / 1000.0;
+  vmbench::ReportLatency(state, nanoseconds);
   state.counters["steps"] = vm::LastReadings().steps;
 }
 BENCHMARK_CAPTURE(BM_ParseLatency, short_sentences, false)->Iterations(20000);
