@@ -442,12 +442,15 @@ bool MatchLetters(const Entry& e, const char* q, size_t m, uint32_t& fine) {
   return true;
 }
 
-// Initials, inside and letters: one pass over the signatures.
-void MatchScattered(const char* q, size_t m) {
+// Initials, inside and letters: one pass over the signatures. A tier is looked
+// for only while the better ones leave places in a list of wanted.
+void MatchScattered(const char* q, size_t m, size_t wanted) {
   const uint64_t letters = LettersOf(q, m);
   const uint64_t pairs = PairsOf(q, m);
   const uint64_t initials = letters << 32;
   const auto count = static_cast<int32_t>(g_entries.size());
+  // Matches better than the letters tier, as the scan finds more of them.
+  size_t beforeLetters = CountBetterThan(TIER_LETTERS);
   for (int32_t i = 0; i < count; ++i) {
     const Signature& sig = g_signatures[static_cast<size_t>(i)];
     if ((sig.letters & letters) != letters) continue;
@@ -456,9 +459,10 @@ void MatchScattered(const char* q, size_t m) {
     uint32_t fine = 0;
     if ((sig.letters & initials) == initials && MatchInitials(e, q, m, fine)) {
       Note(i, TIER_INITIALS, fine);
+      ++beforeLetters;
       continue;
     }
-    if (m < 3) continue;
+    if (m < 3 || beforeLetters >= wanted) continue;
     if ((sig.pairs & pairs) == pairs) {
       const char* own = KeyText(e) + e.own;
       const char* found = strstr(own, q);
@@ -467,6 +471,7 @@ void MatchScattered(const char* q, size_t m) {
         found = strstr(found + 1, q);
       if (found != nullptr) {
         Note(i, TIER_INSIDE, static_cast<uint32_t>(found - own) << 8 | e.length);
+        ++beforeLetters;
         continue;
       }
     }
@@ -787,7 +792,7 @@ int MatchPrograms(const char* query, ProgramMatch* out, int max) {
   const auto wanted = static_cast<size_t>(max);
   MatchBeginnings(q, m);
   // A tier only counts while the better ones leave room in the list.
-  if (m >= 2 && CountBetterThan(TIER_INITIALS) < wanted) MatchScattered(q, m);
+  if (m >= 2 && CountBetterThan(TIER_INITIALS) < wanted) MatchScattered(q, m, wanted);
   if (m >= 4 && CountBetterThan(TIER_NEAR) < wanted) MatchNear(q, m);
   const size_t n = std::min(wanted, g_found.size());
   auto better = [](const Found& a, const Found& b) {
@@ -795,7 +800,10 @@ int MatchPrograms(const char* query, ProgramMatch* out, int max) {
     int c = CompareNames(NameOf(g_entries[static_cast<size_t>(a.entry)]), NameOf(g_entries[static_cast<size_t>(b.entry)]));
     return c != 0 ? c < 0 : a.entry < b.entry;
   };
-  std::partial_sort(g_found.begin(), g_found.begin() + static_cast<std::ptrdiff_t>(n), g_found.end(), better);
+  // The best n in order: chosen in linear time, then sorted among themselves.
+  const auto nth = g_found.begin() + static_cast<std::ptrdiff_t>(n);
+  if (nth != g_found.end()) std::nth_element(g_found.begin(), nth, g_found.end(), better);
+  std::sort(g_found.begin(), nth, better);
   for (size_t i = 0; i < n; ++i) out[i] = ProgramMatch{g_found[i].entry, TierOf(g_found[i])};
   return static_cast<int>(n);
 }
