@@ -466,7 +466,8 @@ void DescribeReading(const char* text, CompletionResult* results, int32_t& n, in
 }
 
 // The byte at which the typed words that may name a program begin: after the
-// openings and a launch verb ("please open thun"), when a word is left; else 0.
+// openings, a launch verb and its fillers ("please open the thun"), when a word
+// is left; else 0.
 size_t ProgramWordsAt(const char* text) {
   char copy[kWorkCopySize];
   CopyBoundedN(copy, sizeof copy, text, Utf8Fit(text, sizeof copy - 1));
@@ -474,9 +475,7 @@ size_t ProgramWordsAt(const char* text) {
   QuietReading quiet;  // the list's own look at the words is not the user's input
   const int count = ChopWords(words, copy);
   if (count <= 0) return 0;
-  const int start = OpeningWords(words, count);
-  const int verb = SectionPhraseAt(WORDS_LAUNCH, words + start, count - start);
-  const int skip = start + verb;
+  const int skip = ProgramNameAt(words, count);
   return skip > 0 && skip < count ? static_cast<size_t>(words[skip] - copy) : 0;
 }
 

@@ -289,6 +289,24 @@ CmdTemplate* OpenedPath(ParseSession& parse, const std::string& path) {
   return shell;
 }
 
+}  // namespace
+
+int ProgramNameAt(const char* const* words, int count, bool* verb) {
+  const int start = OpeningWords(words, count);
+  const int launch = SectionPhraseAt(WORDS_LAUNCH, words + start, count - start);
+  if (verb != nullptr) *verb = launch > 0;
+  int at = start + launch;
+  if (launch > 0) {
+    for (int filler; at < count - 1 && (filler = SectionPhraseAt(WORDS_FILLERS, words + at, count - at)) > 0 &&
+                     at + filler < count;) {
+      at += filler;
+    }
+  }
+  return at;
+}
+
+namespace {
+
 // "open notepad", "please run paint", "start microsoft word": the words after
 // the openings and a launch verb walk to an indexed program (a vendor word the
 // index cut from its name may stand before it). The program, or nullptr.
@@ -317,6 +335,9 @@ CmdTemplate* LaunchedProgram(ParseSession& parse) {
       path += parse.words[i];
     }
     if (CmdTemplate* opened = OpenedPath(parse, path)) return opened;
+    // "start the notepad": the fillers after the verb are no part of the name.
+    const int name = ProgramNameAt(parse.words, end);
+    if (name > rest && name < end) rest = name;
   }
   for (int vendor = 0; vendor < 2 && rest < end; ++vendor) {
     if (!MayNameProgram(parse.words + rest, end - rest)) {
@@ -351,10 +372,9 @@ CmdTemplate* LaunchedProgram(ParseSession& parse) {
 // no reading takes the sentence. The program, or nullptr.
 CmdTemplate* MatchedLaunch(ParseSession& parse, bool verbOnly) {
   const int count = parse.wordCount;
-  const int start = OpeningWords(parse.words, count);
-  const int verb = SectionPhraseAt(WORDS_LAUNCH, parse.words + start, count - start);
-  const int rest = start + verb;
-  if (rest == 0 || rest >= count || (verbOnly && verb == 0)) return nullptr;
+  bool verb = false;
+  const int rest = ProgramNameAt(parse.words, count, &verb);
+  if (rest == 0 || rest >= count || (verbOnly && !verb)) return nullptr;
   std::string name;
   for (int i = rest; i < count; ++i) {
     if (i > rest) name += ' ';

@@ -31,6 +31,12 @@ void ClearArgs(ParseSession& parse);
 // name the program matcher finds; the template to run, or nullptr. The template may
 // be a copy of the one read, with the argument types of the reading.
 CmdTemplate* ParseCommand(ParseSession& parse);
+// Where a program's name begins in words[0..count): after the openings, a
+// launch verb and the fillers that follow the verb ("please open the notepad":
+// 3), leaving at least one word. 0 when the words begin with neither an opening
+// nor a launch verb; *verb (when given) tells whether a verb was there.
+int ProgramNameAt(const char* const* words, int count, bool* verb = nullptr);
+
 // While one lives, the parser logs nothing of its walk: a sentence read for a
 // look (the completion list's detail) is no input of the user's.
 class QuietReading {

@@ -176,6 +176,7 @@ TEST_F(FindingProgramsTest, EnterStartsTheProgramTheListShowsFirst) {
       {"editor", "Registry Editor"},      {"notepadpp", "Notepad++"},        {"ahk", "AutoHotkey"},
       {"one note", "Microsoft OneNote"},  {"open thunder", "Mozilla Thunderbird"}, {"start chrmoe", "Google Chrome"},
       {"please launch wmp", "Windows Media Player"}, {"run one note", "Microsoft OneNote"},
+      {"open the thunder", "Mozilla Thunderbird"},   {"start the notepad", "Notepad"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FirstListed(c.text), std::make_pair(static_cast<int>(vm::KIND_PROGRAM), Path(c.program))) << c.text;
