@@ -54,9 +54,15 @@ class Driver:
 
     def __call__(self, *steps):
         rc, out = self.wine.run(self.path, *[str(s) for s in steps])
+        if rc != 0 and not out.strip() and str(steps[0]) in ("bar", "visible", "tray", "get", "wait", "window", "focus"):
+            # These steps only look, and say what they saw or "FAIL ..." before
+            # the driver ends: with no word at all it never ran (Wine failed to
+            # start it). Once more.
+            time.sleep(1)
+            rc, out = self.wine.run(self.path, *[str(s) for s in steps])
         lines = out.splitlines()
         if rc != 0:
-            self.failures.append("driver %s: %s" % (" ".join(map(str, steps)), out.strip()))
+            self.failures.append("driver %s (exit %d): %s" % (" ".join(map(str, steps)), rc, out.strip()))
         return lines
 
     def get(self, field):
