@@ -15,6 +15,8 @@
 //                                                   line: KIND<TAB>TEXT<TAB>DETAIL
 //   vmcli --tab TEXT                                show what Tab makes of TEXT over
 //                                                   those completions
+//   vmcli --os-version                              show what the version query answers:
+//                                                   PLATFORM MAJOR.MINOR
 // Standard output carries the answers only: the log's console lines go to
 // standard error, and so do the bar's requests with --complete and --tab.
 #include <fcntl.h>
@@ -29,6 +31,7 @@
 #include "cli/console_ui.h"
 #include "execution/completion.h"
 #include "execution/input_handler.h"
+#include "execution/os_version_edge.h"
 #include "execution/script_files.h"
 #include "execution/working_dirs.h"
 #include "language/parser.h"
@@ -47,7 +50,8 @@ int Usage() {
       "       vmcli --explain SENTENCE\n"
       "       vmcli --preview SENTENCE\n"
       "       vmcli --complete TEXT\n"
-      "       vmcli --tab TEXT\n",
+      "       vmcli --tab TEXT\n"
+      "       vmcli --os-version\n",
       stderr);
   return 2;
 }
@@ -152,6 +156,13 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(vm::win::Narrow(argv[i]));
   if (args.empty()) return Usage();
+  if (args[0] == "--os-version") {
+    // The version query as the program's own manifest lets Windows answer it.
+    vm::OsVersionInfo info;
+    if (!vm::OsVersionEdge::Default().Query(info)) return 1;
+    printf("%d %u.%u\n", info.platform, static_cast<unsigned>(info.major), static_cast<unsigned>(info.minor));
+    return 0;
+  }
 
   vm::SetLogConsole(stderr);  // standard output carries the answers only
   // Completing posts the bar's prompt: not an answer.

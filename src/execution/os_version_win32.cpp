@@ -1,6 +1,7 @@
-// The version query on Windows. Without a manifest that names them, newer
-// systems answer as Windows 8 (6.2); the classification treats every NT 6 and
-// later alike, so that does not matter here.
+// The version query on Windows. The programs' manifests name the versions up to
+// Windows 11, so the query answers the version Windows is; without one, newer
+// systems answer as Windows 8 (6.2). The classification treats every NT 6 and
+// later alike.
 #include <windows.h>
 
 #include "execution/os_version_edge.h"

@@ -71,6 +71,27 @@ def main():
         wine.reg_set(SHELL_FOLDERS, "AppData", "Z:" + home.replace("/", "\\"))
         wine.reg_set(SHELL_FOLDERS, "Personal", "Z:" + documents.replace("/", "\\"))
         try:
+            # The manifest names Windows 10 and 11: the version query answers the
+            # version the system gives, not the Windows 8 it tells programs without one.
+            def version_number(value):
+                _, text = wine.run("reg", "query", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion", "/v", value)
+                m = re.search(r"REG_DWORD\s+0x([0-9a-fA-F]+)", text)
+                return int(m.group(1), 16) if m else None
+            major, minor = version_number("CurrentMajorVersionNumber"), version_number("CurrentMinorVersionNumber")
+            if major is None:
+                _, text = wine.run("reg", "query", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion", "/v",
+                                   "CurrentVersion")
+                m = re.search(r"REG_SZ\s+(\d+)\.(\d+)", text)
+                major, minor = (int(m.group(1)), int(m.group(2))) if m else (None, None)
+            check("--os-version answers the system's version", vmcli("--os-version"), "2 %s.%s\n" % (major, minor))
+            # Told to be Windows 10, Wine answers a program without such a manifest 6.2.
+            app_version = r"HKCU\Software\Wine\AppDefaults\vmcli.exe"
+            wine.reg_set(app_version, "Version", "win10")
+            try:
+                check("--os-version as Windows 10", vmcli("--os-version"), "2 10.0\n")
+            finally:
+                wine.run("reg", "delete", app_version, "/v", "Version", "/f")
+
             out = vmcli("2+3*4")
             check("2+3*4", out, "2\t%s\n3\t14\n" % strings[50045])
 
