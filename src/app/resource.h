@@ -61,6 +61,7 @@
 #define IDC_CFG_TWITTER_USER_LABEL 1020
 #define IDC_CFG_PHONE_LIST 1021
 #define IDC_CFG_TWITTER_PASS_LABEL 1022
+#define IDC_CFG_SIGN_IN 1030
 
 // The list selection and the text input
 #define IDC_SELECT_LIST 1010

@@ -15,6 +15,8 @@
 #include "support/data_locations.h"
 #include "support/files_edge.h"
 #include "support/log.h"
+#include "support/registry_edge.h"
+#include "support/seam.h"
 #include "support/text.h"
 
 namespace vm {
@@ -98,19 +100,40 @@ bool SameSettings(const Settings& a, const Settings& b) {
          SameText(a.Mobile, b.Mobile);
 }
 
+bool StartsAtSignIn() {
+  std::string value;
+  return Seam<RegistryEdge>::Get().QueryString(RegRoot::CurrentUser, kRunKey, kRunValue, value).ok();
+}
+
+int SetStartAtSignIn(bool on, const std::string& programPath) {
+  RegistryEdge& registry = Seam<RegistryEdge>::Get();
+  const RegStatus s = on && !programPath.empty()
+                          ? registry.SetString(RegRoot::CurrentUser, kRunKey, kRunValue, "\"" + programPath + "\"")
+                          : registry.DeleteValue(RegRoot::CurrentUser, kRunKey, kRunValue);
+  if (s.ok() || (!on && !StartsAtSignIn())) return 1;
+  Log(1, LOG_FILE_AND_DEBUGGER, "Failed to %s the sign-in value %s\n", on ? "set" : "remove", kRunValue);
+  return -1;
+}
+
 SettingsControls SettingsForm::Open() {
   const char* path = ConfigPath();
   // A file with a required key missing has already said which (ReadSettings);
   // the window then offers what a new file would hold.
   if (path[0] == '\0' || !PathExists(path) || ReadSettings(path) != 1) DefaultSettings(g_Settings);
   working_ = g_Settings;
-  return ControlsFromSettings(working_);
+  startAtSignIn_ = StartsAtSignIn();
+  SettingsControls c = ControlsFromSettings(working_);
+  c.startAtSignIn = startAtSignIn_;
+  return c;
 }
 
 void SettingsForm::Clicked(const SettingsControls& c) { ReadControls(c, working_); }
 
 bool SettingsForm::Confirm(const SettingsControls& c) {
   ReadControls(c, working_);
+  if (c.startAtSignIn != startAtSignIn_ && SetStartAtSignIn(c.startAtSignIn, programPath_) == 1) {
+    startAtSignIn_ = c.startAtSignIn;
+  }
   if (SameSettings(working_, g_Settings)) return false;
   g_Settings = working_;
   if (SaveSettings(ConfigPath()) != 1) Log(0, LOG_TO_FILE | LOG_TO_MSGBOX, "%s", GetStringOrEmpty(kIdSaveFailed));
@@ -119,7 +142,7 @@ bool SettingsForm::Confirm(const SettingsControls& c) {
 
 bool SettingsForm::CancelFindsChanges(const SettingsControls& c) {
   ReadControls(c, working_);
-  return !SameSettings(working_, g_Settings);
+  return !SameSettings(working_, g_Settings) || c.startAtSignIn != startAtSignIn_;
 }
 
 int OpenSmsPhoneList(uintptr_t window) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "language/settings.h"
 
@@ -22,8 +23,20 @@ struct SettingsControls {
   std::u16string twitterUser;
   std::u16string twitterPass;  // plain; the edit masks it
   std::u16string mobile;
+  bool startAtSignIn = false;  // the per-user Run value, not a field of the record
   bool operator==(const SettingsControls&) const = default;
 };
+
+// Starting at sign-in: the value "Velmarin" under the per-user Run key holds the
+// program's quoted path. The installer sets it for the installing user and
+// removes it again; the configuration window's check box shows and sets it.
+inline constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr char kRunValue[] = "Velmarin";
+// True when the value is there.
+bool StartsAtSignIn();
+// Writes the value with programPath quoted (on), or deletes it (off). 1 or -1
+// (logged).
+int SetStartAtSignIn(bool on, const std::string& programPath);
 
 // The most characters each edit takes: what its field can hold when every
 // character is one byte. Longer UTF-8 forms are cut when read (ReadControls).
@@ -54,9 +67,12 @@ bool SameSettings(const Settings& a, const Settings& b);
 // folder when nobody has set it yet).
 class SettingsForm {
  public:
+  // programPath: what the Run value starts when the sign-in box gets checked.
+  explicit SettingsForm(std::string programPath = std::string()) : programPath_(std::move(programPath)) {}
+
   // Opening: the record read from the file, or the defaults of a new file when
   // the file does not exist or cannot be read; the working copy starts as the
-  // record. The controls that show it.
+  // record. The controls that show it, with the sign-in box as the Run value is.
   SettingsControls Open();
 
   // A click on one of the check boxes: the working copy follows at once, so that
@@ -65,18 +81,21 @@ class SettingsForm {
 
   // OK: reads the controls; a working copy that differs from the record becomes
   // the record and is saved. A failed save is shown (string kIdSaveFailed, level
-  // 0). True when the record changed.
+  // 0). A sign-in box changed since the opening sets or removes the Run value.
+  // True when the record changed.
   bool Confirm(const SettingsControls& c);
 
-  // Cancel: reads the controls; true when they differ from the record, and the
-  // user is to be asked (string kIdKeepEditing) before the edits are dropped.
-  // Nothing is saved either way.
+  // Cancel: reads the controls; true when they differ from the record (or the
+  // sign-in box from the opening), and the user is to be asked (string
+  // kIdKeepEditing) before the edits are dropped. Nothing is saved either way.
   bool CancelFindsChanges(const SettingsControls& c);
 
   const Settings& working() const { return working_; }
 
  private:
   Settings working_{};
+  std::string programPath_;
+  bool startAtSignIn_ = false;  // as the opening found it
 };
 
 // The per-user "\SmsPhoneList.txt" opened with its program (RunSideExec,

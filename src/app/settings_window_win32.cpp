@@ -25,7 +25,15 @@ constexpr CheckBox kCheckBoxes[] = {
     {IDC_CFG_STATISTICS, &SettingsControls::statistics},
     {IDC_CFG_AUTO_UPDATE, &SettingsControls::autoUpdate},
     {IDC_CFG_AUTO_COMPLETION, &SettingsControls::autoCompletion},
+    {IDC_CFG_SIGN_IN, &SettingsControls::startAtSignIn},
 };
+
+// This program's full path, for the sign-in value.
+std::string ProgramPath() {
+  wchar_t file[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, file, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? win::Narrow(file, n) : std::string();
+}
 
 struct TextEdit {
   int id;
@@ -43,7 +51,7 @@ constexpr TextEdit kEdits[] = {
 // The window open now, if any: there is never more than one.
 struct OpenWindow {
   HWND window = nullptr;
-  SettingsForm form;
+  SettingsForm form{ProgramPath()};
 };
 OpenWindow* g_open = nullptr;
 

@@ -23,6 +23,7 @@
 //   endmenu              closes that menu
 //   command ID           the bar's menu command ID
 //   window TITLE MS      wait for a window of the program titled TITLE; its texts
+//                        (a check box's followed by 0 or 1)
 //                        and "rect LEFT TOP RIGHT BOTTOM"
 //   click TITLE ID       presses the button ID of the window titled TITLE
 //   check TITLE ID 0|1   sets the check box ID of the window titled TITLE
@@ -294,7 +295,16 @@ void PrintWindow(HWND w) {
   for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
     std::wstring text = TextOf(c);
     if (text.empty() || !IsWindowVisible(c)) continue;
-    printf("  %d\t%s\n", GetDlgCtrlID(c), Escape(Utf8(text)).c_str());
+    // A check box adds whether it is checked.
+    const LONG style = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
+    const bool box = GetClassNameW(c, cls, 64) > 0 && lstrcmpiW(cls, L"Button") == 0 &&
+                     (style == BS_AUTOCHECKBOX || style == BS_CHECKBOX);
+    if (box) {
+      printf("  %d\t%s\t%d\n", GetDlgCtrlID(c), Escape(Utf8(text)).c_str(),
+             SendMessageW(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+    } else {
+      printf("  %d\t%s\n", GetDlgCtrlID(c), Escape(Utf8(text)).c_str());
+    }
   }
 }
 

@@ -18,6 +18,8 @@ import time
 
 from wine_env import SHELL_FOLDERS, Wine, lang_strings
 
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+
 def extend(text, entries):
     """What Tab makes of text over the listed entries: the longest start they all
     share, compared without case, never past "<" or a backslash (an argument
@@ -144,13 +146,17 @@ def main():
             check("the first start opens the configuration window", lines[:1],
                   ["window %s\t#32770" % settings_title])
             screenshot(args.screens, "configuration.png", window_rect(lines))
-            drive("settext", settings_title, 1008, "1 Harbour Street", "click", settings_title, 1)
+            # Starting at sign-in: the box checked sets the per-user Run value.
+            wine.run("reg", "delete", RUN_KEY, "/v", "Velmarin", "/f")
+            drive("settext", settings_title, 1008, "1 Harbour Street", "check", settings_title, 1030, 1,
+                  "click", settings_title, 1)
             drive("bar", 60000)
             config = os.path.join(home, "Velmarin", "Config.ini")
             text = open(config, "rb").read().decode("utf-16-le" if open(config, "rb").read(2) == b"\xff\xfe"
                                                     else "utf-8", "replace") if os.path.exists(config) else ""
             check("OK saved the office address", re.search(r"Office=1 Harbour Street", text) is not None, True)
             check("the first start is over", re.search(r"FirstTime=0", text) is not None, True)
+            check("the sign-in box set the Run value", wine.reg_query(RUN_KEY, "Velmarin"), '"%s"' % bar_path)
 
             # Hidden at start: only the notification icon.
             check("hidden at start, with its icon", drive("visible", "tray"), ["visible 0", "tray 1"])
@@ -247,6 +253,15 @@ def main():
             screenshot(args.screens, "menu.png", menu)
             drive("endmenu")
 
+            # The configuration window from the menu: unchecking the box removes the value.
+            drive("command", 32773)
+            lines = drive("window", settings_title, 10000)
+            check("the sign-in box shows the value", [l for l in lines if l.startswith("  1030")][:1],
+                  ["  1030\t%s\t1" % strings[1030]])
+            drive("check", settings_title, 1030, 0, "click", settings_title, 1)
+            drive("sleep", 300)
+            check("unchecked, the Run value is gone", wine.reg_query(RUN_KEY, "Velmarin"), None)
+
             # The about box from the menu.
             drive("command", 32771)
             lines = drive("window", strings[103], 10000)
@@ -306,6 +321,7 @@ def main():
                     wine.reg_set(SHELL_FOLDERS, n, v)
             for key in unmanaged:
                 wine.run("reg", "delete", key, "/f")
+            wine.run("reg", "delete", RUN_KEY, "/v", "Velmarin", "/f")
     for f in failures:
         print("FAILED " + f)
     print("%d failure(s)" % len(failures))

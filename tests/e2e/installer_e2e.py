@@ -21,6 +21,7 @@ from wine_env import SHELL_FOLDERS, Wine
 
 UPGRADE_CODE = "{2A70E1C4-D59B-06F3-18AC-E2749D0B35F6}"
 PRODUCT_KEY = r"HKLM\Software\Tavik\Velmarin"
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 INSTALLER = r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Installer"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PRODUCTS = r"HKLM\SOFTWARE\Classes\Installer\Products"
@@ -248,6 +249,8 @@ def main():
         check("%s: install values" % step, p.reg_values(PRODUCT_KEY),
               {"AppVersion": version, "DataVersion": data_version, "InstallDir": install_dir, "Lang": "en",
                "WebUpdatePath": webupdatepath})
+        check("%s: the bar starts at sign-in" % step, (p.reg_values(RUN_KEY) or {}).get("Velmarin"),
+              '"%sVelmarin.exe"' % install_dir)
         here = p.host(install_dir)
         check("%s: the install folder" % step, sorted(os.listdir(here)) if os.path.isdir(here) else None,
               sorted(PROGRAMS + ["Readme.pdf"]))
@@ -284,6 +287,7 @@ def main():
 
     def check_removed(step, gone):
         check("%s: install values" % step, p.reg_values(PRODUCT_KEY), None)
+        check("%s: the sign-in value" % step, (p.reg_values(RUN_KEY) or {}).get("Velmarin"), None)
         for path in [p.host(install_dir), p.host(data_dir)] + links:
             left = sorted(os.listdir(path)) if os.path.isdir(path) else "a file" if os.path.exists(path) else None
             check("%s: what is left of %s" % (step, path), left, None)

@@ -17,6 +17,8 @@
 #include "language/string_table.h"
 #include "support/files_edge.h"
 #include "support/profile_edge.h"
+#include "support/registry_edge.h"
+#include "support/seam.h"
 #include "support/text.h"
 
 namespace {
@@ -357,6 +359,38 @@ TEST_F(SettingsFormTest, CancelFindsEditsAndNeverSaves) {
     EXPECT_EQ(vm::g_Settings.SendStatistics, 1);
     EXPECT_EQ(vmtest::ReadFileBytes(ConfigPath()), before);
   }
+}
+
+// The sign-in box shows whether the per-user Run value is there; OK with the box
+// changed sets it (the program's quoted path) or removes it, and only then.
+TEST_F(SettingsFormTest, TheSignInBoxSetsAndRemovesTheRunValue) {
+  // Whatever the test machine's own value, it comes back afterwards.
+  vmtest::ScopedRegValue keep(vm::RegRoot::CurrentUser, vm::kRunKey, vm::kRunValue, "\"C:\\Other\\Velmarin.exe\"");
+  auto runValue = [] {
+    std::string value;
+    return vm::Seam<vm::RegistryEdge>::Get().QueryString(vm::RegRoot::CurrentUser, vm::kRunKey, vm::kRunValue, value).ok()
+               ? value
+               : std::string("(none)");
+  };
+  vmtest::DeleteRegValue(vm::RegRoot::CurrentUser, vm::kRunKey, vm::kRunValue);
+  vmtest::WriteFileBytes(ConfigPath(), ConfigText(1, 1, "2 Side Street"));
+  vm::SettingsForm form("C:\\Program Files\\Velmarin\\Velmarin.exe");
+  vm::SettingsControls c = form.Open();
+  EXPECT_FALSE(c.startAtSignIn);
+  c.startAtSignIn = true;
+  EXPECT_TRUE(form.CancelFindsChanges(c));
+  EXPECT_EQ(runValue(), "(none)");  // Cancel sets nothing
+  EXPECT_FALSE(form.Confirm(c));    // the record itself is unchanged
+  EXPECT_EQ(runValue(), "\"C:\\Program Files\\Velmarin\\Velmarin.exe\"");
+
+  vm::SettingsForm again("C:\\Program Files\\Velmarin\\Velmarin.exe");
+  c = again.Open();
+  EXPECT_TRUE(c.startAtSignIn);
+  EXPECT_FALSE(again.CancelFindsChanges(c));
+  c.startAtSignIn = false;
+  again.Confirm(c);
+  EXPECT_EQ(runValue(), "(none)");
+  EXPECT_FALSE(vm::StartsAtSignIn());
 }
 
 // Passwords of 22 to 31 bytes outgrow 31 stored characters; the file keeps the
