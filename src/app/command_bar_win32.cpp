@@ -644,7 +644,7 @@ INT_PTR CALLBACK BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         CaretToEnd();
         return TRUE;
       case kRunQueued:
-        if (auto* ui = dynamic_cast<WindowUi*>(Seam<UiPort>::Current())) ui->RunQueued();
+        if (UiPort* ui = Seam<UiPort>::Current()) ui->RunQueued();
         return TRUE;
       case kSecondStart:
         // Starting the program again is the user asking for the bar.

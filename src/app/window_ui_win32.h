@@ -29,7 +29,7 @@ class WindowUi final : public UiPort {
   void Pause(int milliseconds) override;
 
   // Runs the work queued for the message loop (the bar's kRunQueued).
-  void RunQueued();
+  void RunQueued() override;
 
  private:
   std::deque<std::function<void()>> queued_;

@@ -67,6 +67,9 @@ class UiPort {
   // Runs work from the message loop, after the requests posted before it have
   // been carried out (a port that carries requests out at once runs it at once).
   virtual void RunFromMessageLoop(std::function<void()> work) = 0;
+  // Runs the work RunFromMessageLoop queued, for the message loop it asked to
+  // call here (a port that runs the work at once queues none).
+  virtual void RunQueued() {}
   // Waits, letting the message loop carry out what was posted meanwhile (a port
   // that carries requests out at once just waits on the clock).
   virtual void Pause(int milliseconds) = 0;
