@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "app/bar_text.h"
+#include "app/bar_theme.h"
+#include "app/bar_theme_win32.h"
 #include "app/hook_library_win32.h"
 #include "app/other_windows_win32.h"
 #include "app/resource.h"
@@ -82,6 +84,7 @@ struct BarState {
   HICON kindIcons[200] = {};  // by resource id, loaded once and kept
   HICON shellIcon = nullptr;  // the icon of the file or folder shown, owned
   HookLibrary hook;
+  BarTheme theme;
   bool trayIconAdded = false;
   bool logicStarted = false;  // InitLogic succeeded
   bool logicRunning = false;  // and the logic is not yet shut down
@@ -552,6 +555,7 @@ BOOL OnInitDialog(HWND window) {
   SetWindowTextW(window, kBarTitle);
   g_bar.hook.Load(window);
   TranslateWindow(window, IDD_BAR);
+  g_bar.theme.Apply(window);
   HINSTANCE instance = GetModuleHandleW(nullptr);
   SendMessageW(window, WM_SETICON, ICON_BIG,
                reinterpret_cast<LPARAM>(
@@ -660,6 +664,19 @@ INT_PTR CALLBACK BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return FALSE;
       case WM_SETFOCUS:
         ShowCaret(InputEdit());
+        return FALSE;
+      case WM_CTLCOLORDLG:
+      case WM_CTLCOLORSTATIC:
+      case WM_CTLCOLOREDIT:
+      case WM_CTLCOLORLISTBOX:
+        // The dark theme's colours; in the light one the system paints.
+        return reinterpret_cast<INT_PTR>(g_bar.theme.ColorFor(message, reinterpret_cast<HDC>(wParam)));
+      case WM_SETTINGCHANGE:
+        // The user switched between light and dark apps: the bar follows at once.
+        if (lParam != 0 && lstrcmpW(reinterpret_cast<LPCWSTR>(lParam),
+                                    reinterpret_cast<LPCWSTR>(kThemeChangedSetting)) == 0) {
+          g_bar.theme.Apply(window);
+        }
         return FALSE;
       case WM_CLOSE:
         ClearList(false);

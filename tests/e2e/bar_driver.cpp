@@ -21,6 +21,8 @@
 //   menu                 the notification icon's right click: opens its menu;
 //                        "menu LEFT TOP RIGHT BOTTOM"
 //   endmenu              closes that menu
+//   setting NAME         sends the bar WM_SETTINGCHANGE for the setting NAME
+//                        ("ImmersiveColorSet": the app theme)
 //   command ID           the bar's menu command ID
 //   window TITLE MS      wait for a window of the program titled TITLE; its texts
 //                        (a check box's followed by 0 or 1)
@@ -420,6 +422,13 @@ int wmain(int argc, wchar_t** argv) {
         return FindWindowW(L"#32768", nullptr) == nullptr || !IsWindowVisible(FindWindowW(L"#32768", nullptr));
       });
       puts("endmenu");
+    } else if (step == "setting") {
+      // Windows' notice that a setting changed, named as Windows names it.
+      const std::wstring name = Wide(next());
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(Bar(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(name.c_str()), SMTO_ABORTIFHUNG, 5000,
+                          &ignored);
+      puts("setting");
     } else if (step == "command") {
       PostMessageW(Bar(), WM_COMMAND, static_cast<WPARAM>(Number(next())), 0);
     } else if (step == "window") {

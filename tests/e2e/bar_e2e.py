@@ -19,6 +19,7 @@ import time
 from wine_env import SHELL_FOLDERS, Wine, lang_strings
 
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+PERSONALIZE_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
 
 def extend(text, entries):
     """What Tab makes of text over the listed entries: the longest start they all
@@ -85,6 +86,13 @@ def screenshot(screens, name, crop=None):
         subprocess.run(["mogrify", "-crop", "%dx%d+%d+%d" % (right - left + 10, bottom - top + 10, left, top),
                         "+repage", path], check=False)
     return path
+
+
+def brightness(path, x, y):
+    """The brightness (0-255) of one pixel of a picture, or None."""
+    out = subprocess.run(["convert", "%s[1x1+%d+%d]" % (path, x, y), "-colorspace", "Gray", "-format",
+                          "%[fx:int(255*p.r)]", "info:"], capture_output=True, text=True, check=False).stdout
+    return int(out) if out.strip().isdigit() else None
 
 
 def window_rect(lines):
@@ -197,6 +205,23 @@ def main():
             expected = extend("wea", listed)
             check("Tab has something to add to 'wea'", len(expected) > 3, True)
             check("Tab", drive("key", "tab", "wait", "input", expected, 3000)[-1:], ["input " + expected])
+
+            # Light and dark: the bar follows the app theme, also when it changes.
+            try:
+                for light, name in ((0, "bar-dark.png"), (1, "bar-light.png")):
+                    wine.run("reg", "add", PERSONALIZE_KEY, "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d",
+                             str(light), "/f")
+                    drive("setting", "ImmersiveColorSet", "sleep", 300)
+                    rect = [int(v) for v in drive.get("rect").split()]
+                    shot = screenshot(args.screens, name, rect)
+                    # A point of the bar's own background, beside the icon (the shot
+                    # begins 10 pixels before the bar).
+                    level = brightness(shot, 10 + 4, 10 + rect[3] - rect[1] - 4)
+                    check("the bar's background, %s" % ("light" if light else "dark"),
+                          level is not None and (level > 150 if light else level < 80), True)
+            finally:
+                wine.run("reg", "delete", PERSONALIZE_KEY, "/v", "AppsUseLightTheme", "/f")
+                drive("setting", "ImmersiveColorSet")
 
             # A whole sentence's entry names its reading before Enter.
             cmds = open(os.path.join(args.data_source, "Cmds.xml"), encoding="utf-8").read()
