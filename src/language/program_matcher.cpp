@@ -485,21 +485,26 @@ void MatchScattered(const char* q, size_t m, size_t wanted) {
 void MatchNear(const char* q, size_t m) {
   constexpr size_t kMinNear = 4;
   char text[kMaxQueryLetters + 2];
+  // Where the slip is: one in the first letter (a letter too many in front)
+  // ranks after one further on, which people make more often.
+  size_t slipAt = 0;
   auto look = [&](size_t n, size_t lo, size_t hi) {
     if (n < kMinNear) return;
     auto [a, b] = Range(text, n, lo, hi);
-    for (size_t i = a; i < b; ++i) {
-      const auto entry = static_cast<int32_t>(g_words[i] >> 8);
-      const uint8_t at = g_words[i] & 0xFF;
+    for (size_t w = a; w < b; ++w) {
+      const auto entry = static_cast<int32_t>(g_words[w] >> 8);
+      const uint8_t at = g_words[w] & 0xFF;
       const Entry& e = g_entries[static_cast<size_t>(entry)];
       if (at < e.own) continue;
-      Note(entry, TIER_NEAR, static_cast<uint32_t>(at != e.own) << 16 | e.length);
+      Note(entry, TIER_NEAR,
+           static_cast<uint32_t>(at != e.own) << 16 | static_cast<uint32_t>(slipAt == 0) << 15 | e.length);
     }
   };
   memcpy(text, q, m);
   size_t lo = 0;
   size_t hi = g_words.size();
   for (size_t i = 0; i < m && lo < hi; ++i) {
+    slipAt = i;
     // [lo, hi): the words that begin with q[0, i).
     // Dropped: q[i].
     memcpy(text + i, q + i + 1, m - i - 1);

@@ -123,6 +123,12 @@ TEST_F(ProgramMatcherTest, ANearMissIsOneSlipFromABeginning) {
       {"plaeyr", "Media Player:near"},  // the beginning of a word
   };
   for (const auto& [query, expected] : cases) EXPECT_EQ(Match(query), std::vector<std::string>{expected}) << query;
+  // A slip in the first letter ranks after one further on: "iexplorer" is
+  // rather "iexplore" with a letter too many at the end than "explorer" with one
+  // in front.
+  Build({{"explorer"}, {"iexplore"}});
+  EXPECT_EQ(Match("iexplorer"), (std::vector<std::string>{"iexplore:near", "explorer:near"}));
+  Build({{"Spotify"}, {"Thunderbird"}, {"Media Player"}});
   // Two slips, a wrong first letter, or fewer than four letters: no match.
   for (const char* query : {"sptfiy", "apotify", "spx"}) EXPECT_EQ(Match(query), std::vector<std::string>{}) << query;
 }
