@@ -65,6 +65,12 @@ def main():
         return out
 
     old_appdata = wine.reg_query(SHELL_FOLDERS, "AppData")
+    # No default mail client, whatever an earlier test left: vmcli would read
+    # its contacts at start and say so when it cannot open it.
+    mail_clients = r"HKLM\SOFTWARE\Clients\Mail"
+    mail_export = tempfile.NamedTemporaryFile(suffix=".reg", delete=False).name
+    had_mail = wine.run("reg", "export", mail_clients, "Z:" + mail_export.replace("/", "\\"), "/y")[0] == 0
+    wine.run("reg", "delete", mail_clients, "/ve", "/f")
     old_documents = wine.reg_query(SHELL_FOLDERS, "Personal")
     with tempfile.TemporaryDirectory() as home, tempfile.TemporaryDirectory() as documents:
         os.makedirs(os.path.join(home, "Velmarin"))
@@ -191,6 +197,9 @@ def main():
 
         finally:
             wine.reg_set(SHELL_FOLDERS, "AppData", old_appdata)
+            if had_mail:
+                wine.run("reg", "import", "Z:" + mail_export.replace("/", "\\"))
+            os.remove(mail_export)
             wine.reg_set(SHELL_FOLDERS, "Personal", old_documents)
 
     for f in failures:
